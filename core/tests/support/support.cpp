@@ -1,0 +1,1 @@
+// Test support library; header-only helpers live beside this file.
