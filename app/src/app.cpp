@@ -1,0 +1,1 @@
+// Display-free parts of the desktop shell.
