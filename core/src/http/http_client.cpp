@@ -1,0 +1,134 @@
+#include "http/http_client.hpp"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace vantorel::http {
+namespace {
+
+// Redirects are followed like any common client does, up to this many, over http and https only.
+constexpr long kMaxRedirects = 10;
+constexpr const char* kProtocols = "http,https";
+
+CURLcode init_once() {
+    static std::once_flag once;
+    static CURLcode code = CURLE_OK;
+    std::call_once(once, [] { code = curl_global_init(CURL_GLOBAL_DEFAULT); });
+    return code;
+}
+
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+struct Transfer {
+    CURL* handle = nullptr;
+    std::optional<std::size_t> cap;
+    std::string body;
+    bool over_cap = false;
+    bool reserved = false;
+};
+
+size_t write_body(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->cap && n > *t->cap - t->body.size()) {
+        t->over_cap = true;
+        return CURL_WRITEFUNC_ERROR;
+    }
+    if (!t->reserved) {
+        // The declared length is trusted only up to the cap.
+        t->reserved = true;
+        curl_off_t declared = -1;
+        if (t->cap &&
+            curl_easy_getinfo(t->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) ==
+                CURLE_OK &&
+            declared > 0 && static_cast<std::uint64_t>(declared) <= *t->cap) {
+            t->body.reserve(static_cast<size_t>(declared));
+        }
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+Error transfer_error(CURLcode code, const char* detail) {
+    return Error{ErrorKind::Transfer, detail[0] != '\0' ? detail : curl_easy_strerror(code)};
+}
+
+Error too_large(std::size_t cap) {
+    return Error{ErrorKind::BodyTooLarge,
+                 "response body exceeds the limit of " + std::to_string(cap) + " bytes"};
+}
+
+}  // namespace
+
+void global_init() {
+    init_once();
+}
+
+Result<Client, Error> Client::create(ClientOptions options) {
+    if (const CURLcode code = init_once(); code != CURLE_OK) {
+        return err(Error{ErrorKind::Transfer, std::string("libcurl initialisation failed: ") +
+                                                  curl_easy_strerror(code)});
+    }
+    return Client(std::move(options));
+}
+
+Result<Response, Error> Client::get(const Request& request) const {
+    EasyHandle easy(curl_easy_init());
+    if (!easy) return err(Error{ErrorKind::Transfer, "libcurl could not create a transfer"});
+    CURL* h = easy.get();
+
+    std::string url = request.url;
+    if (!request.query.empty()) {
+        url += url.find('?') == std::string::npos ? '?' : '&';
+        url += request.query;
+    }
+
+    Transfer transfer;
+    transfer.handle = h;
+    transfer.cap = request.body_cap;
+    char detail[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, kProtocols);
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(h, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.timeout.count()));
+    if (options_.user_agent) curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent->c_str());
+    if (request.body_cap && *request.body_cap > 0) {
+        // libcurl refuses a declared Content-Length above this as soon as the header arrives.
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(*request.body_cap));
+    }
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+
+    const CURLcode code = curl_easy_perform(h);
+    if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
+        return err(too_large(request.body_cap.value_or(0)));
+    }
+    if (code != CURLE_OK) return err(transfer_error(code, detail));
+
+    Response response;
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    response.status = static_cast<int>(status);
+    curl_off_t declared = -1;
+    if (curl_easy_getinfo(h, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared) == CURLE_OK &&
+        declared >= 0) {
+        response.content_length = static_cast<std::uint64_t>(declared);
+    }
+    response.body = std::move(transfer.body);
+    return response;
+}
+
+}  // namespace vantorel::http
