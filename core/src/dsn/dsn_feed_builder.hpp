@@ -1,0 +1,61 @@
+#pragma once
+// The state machine that turns the feed's elements into a DsnStatus. It sees start and
+// empty-element tags with their attribute maps, end tags and unescaped texts, in document order,
+// and knows nothing of XML syntax. Stations stay open until the next station element or the end;
+// a dish's rows are produced at its end tag.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/datetime.hpp"
+#include "dsn/attribute_map.hpp"
+#include "missions/live_records.hpp"
+
+namespace vantorel::dsn {
+
+class DsnFeedBuilder {
+  public:
+    // A start or empty-element tag.
+    void start_element(std::string_view name, const AttributeMap& attributes);
+    void end_element(std::string_view name);
+    // A text event, already unescaped (the empty text when it could not be).
+    void text(std::string_view unescaped);
+    // The end of input: closes the open station and stamps the status.
+    DsnStatus finish();
+
+  private:
+    struct Target {
+        std::string name;
+        std::optional<double> range;
+        std::optional<double> rtlt;
+    };
+    struct Signal {
+        std::optional<std::string> band;
+        std::optional<double> data_rate;
+        std::optional<double> power;
+        std::optional<std::string> spacecraft;
+    };
+
+    void open_station(const AttributeMap& attributes);
+    void open_dish(const AttributeMap& attributes);
+    void add_target(const AttributeMap& attributes);
+    void add_signal(const AttributeMap& attributes, std::vector<Signal>& signals);
+    void close_dish();
+    DsnDish base_row() const;
+
+    std::vector<DsnStation> stations_;
+    std::string station_id_;
+    std::string friendly_name_;
+    std::vector<DsnDish> rows_;
+    std::string dish_name_;
+    float dish_azimuth_ = 0;
+    float dish_elevation_ = 0;
+    bool in_dish_ = false;
+    std::vector<Target> targets_;
+    std::vector<Signal> up_signals_;
+    std::vector<Signal> down_signals_;
+    std::optional<UtcDateTime> feed_time_;
+};
+
+}  // namespace vantorel::dsn

@@ -1,0 +1,86 @@
+#include "dsn/dsn_parser.hpp"
+
+#include <cstring>
+
+#include "common/utf8.hpp"
+#include "dsn/dsn_feed_builder.hpp"
+#include "xml/unescape.hpp"
+
+namespace vantorel {
+namespace {
+
+bool has_ampersand(std::string_view s) {
+    return std::memchr(s.data(), '&', s.size()) != nullptr;
+}
+
+}  // namespace
+
+void collect_attributes_into(const xml::Event& element, AttributeMap& map, std::string& scratch) {
+    map.clear();
+    xml::AttributeIterator it = element.attributes();
+    while (auto item = it.next()) {
+        if (!*item) continue;
+        const xml::Attribute& a = item->value();
+        std::string lossy_name;
+        std::string_view name = a.name;
+        if (!is_valid_utf8(name)) {
+            lossy_name = utf8_lossy(std::string(name));
+            name = lossy_name;
+        }
+        if (!has_ampersand(a.raw_value)) {
+            map.insert_or_assign(name, a.raw_value);
+            continue;
+        }
+        scratch.clear();
+        if (!xml::unescape_append(a.raw_value, scratch)) continue;
+        map.insert_or_assign(name, scratch);
+    }
+}
+
+AttributeMap collect_attributes(const xml::Event& element) {
+    AttributeMap map;
+    std::string scratch;
+    collect_attributes_into(element, map, scratch);
+    return map;
+}
+
+Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml) {
+    xml::Reader reader(xml);
+    dsn::DsnFeedBuilder builder;
+    AttributeMap attributes;
+    std::string scratch;
+    while (true) {
+        const xml::Event e = reader.next();
+        switch (e.kind) {
+            case xml::EventKind::Start:
+            case xml::EventKind::Empty:
+                collect_attributes_into(e, attributes, scratch);
+                builder.start_element(e.name, attributes);
+                break;
+            case xml::EventKind::End:
+                builder.end_element(e.name);
+                break;
+            case xml::EventKind::Text:
+                if (!has_ampersand(e.content)) {
+                    builder.text(e.content);
+                } else {
+                    scratch.clear();
+                    if (!xml::unescape_append(e.content, scratch)) scratch.clear();
+                    builder.text(scratch);
+                }
+                break;
+            case xml::EventKind::Eof:
+                return builder.finish();
+            case xml::EventKind::Error:
+                return err(DsnError::parse("XML parse error: " + reader.error().description));
+            case xml::EventKind::CData:
+            case xml::EventKind::Comment:
+            case xml::EventKind::Declaration:
+            case xml::EventKind::ProcessingInstruction:
+            case xml::EventKind::DocType:
+                break;
+        }
+    }
+}
+
+}  // namespace vantorel
