@@ -9,6 +9,9 @@ if(VANTOREL_SANITIZE)
 endif()
 
 if(VANTOREL_TSAN)
+  # ThreadSanitizer does not model Asio's handler fences (g++ rejects them under -Werror); the
+  # scheduler's own locks order the handlers it runs.
+  add_compile_definitions(ASIO_DISABLE_FENCED_BLOCK)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <asio/co_spawn.hpp>
+#include <asio/use_future.hpp>
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/blocking_pool.hpp"
+#include "runtime/broadcast.hpp"
+#include "runtime/guarded.hpp"
+#include "runtime/interval.hpp"
+#include "runtime/manual_clock.hpp"
+#include "runtime/runtime.hpp"
+#include "runtime/spawn.hpp"
+
+namespace vantorel::runtime {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <class T>
+T run_sync(Runtime& rt, asio::awaitable<T> task) {
+    return asio::co_spawn(rt.executor(), std::move(task), asio::use_future).get();
+}
+
+long long seconds_since_start(const ManualClock& clock) {
+    return std::chrono::duration_cast<std::chrono::seconds>(clock.now().time_since_epoch()).count();
+}
+
+// Moves the clock to the earliest sleeper's deadline once `count` tasks sleep.
+void advance_to_next_deadline(ManualClock& clock, std::size_t count = 1) {
+    ASSERT_TRUE(clock.wait_for_sleepers(count));
+    clock.advance(*clock.next_deadline() - clock.now());
+}
+
+asio::awaitable<void> count_ticks(Clock& clock, Clock::duration period, std::atomic<int>& ticks) {
+    Interval interval(clock, period);
+    for (;;) {
+        co_await interval.tick();
+        ++ticks;
+    }
+}
+
+TEST(IntervalTest, RunsLongerThanThePeriodAreMadeUpOnTheGridCountedFromCreation) {
+    ManualClock clock;
+    const std::vector<long long> durations = {10, 4000, 8, 8, 8};
+    std::mutex mutex;
+    std::vector<long long> starts;
+    auto run = [&]() -> asio::awaitable<void> {
+        std::size_t index;
+        {
+            std::lock_guard lock(mutex);
+            index = starts.size();
+            starts.push_back(seconds_since_start(clock));
+        }
+        co_await sleep_for(clock, std::chrono::seconds(durations.at(index)));
+    };
+    Runtime rt(2);  // declared after what its tasks use, so it stops first
+    spawn(rt.executor(), "grid", run_now_then_every(clock, 1800s, run, run));
+
+    for (;;) {
+        {
+            std::lock_guard lock(mutex);
+            if (starts.size() == 5) break;
+        }
+        advance_to_next_deadline(clock);
+    }
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(starts, (std::vector<long long>{0, 1810, 5810, 5818, 7210}));
+}
+
+TEST(IntervalTest, FirstTickIsImmediateAndLaterTicksKeepTheGrid) {
+    ManualClock clock;
+    std::atomic<int> ticks{0};
+    Runtime rt(1);
+    spawn(rt.executor(), "ticker", count_ticks(clock, 15s, ticks));
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    EXPECT_EQ(ticks.load(), 1);
+    clock.advance(14s);
+    EXPECT_EQ(ticks.load(), 1);
+    clock.advance(1s);
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    EXPECT_EQ(ticks.load(), 2);
+    clock.advance(46s);  // at 61 s: the ticks of 30, 45 and 60 s fall due at once
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    EXPECT_EQ(ticks.load(), 5);
+    EXPECT_EQ(*clock.next_deadline() - clock.now(), 14s);
+}
+
+TEST(ClockTest, ManualClockCountsUtcFromItsStart) {
+    ManualClock clock(UtcDateTime::from_unix(1'700'000'000, 900'000'000));
+    clock.advance(1500ms);
+    EXPECT_EQ(clock.utc_now(), UtcDateTime::from_unix(1'700'000'002, 400'000'000));
+}
+
+TEST(ClockTest, RealClockSleepsAtLeastTheDuration) {
+    Runtime rt(1);
+    auto before = std::chrono::steady_clock::now();
+    run_sync(rt, sleep_for(real_clock(), 20ms));
+    EXPECT_GE(std::chrono::steady_clock::now() - before, 20ms);
+}
+
+TEST(BroadcastTest, SendWithoutReceiverFailsAndHandsTheValueBack) {
+    BroadcastSender<std::string> tx(4);
+    auto sent = tx.send("lost");
+    ASSERT_FALSE(sent.ok());
+    EXPECT_EQ(sent.error().value, "lost");
+
+    auto rx = tx.subscribe();
+    EXPECT_EQ(tx.send("seen").value(), 1u);
+    auto late = tx.subscribe();  // sees only what is sent after subscribing
+    EXPECT_EQ(rx.try_recv().value(), "seen");
+    EXPECT_EQ(late.try_recv().error().kind, RecvError::Kind::Empty);
+}
+
+TEST(BroadcastTest, LaggingReceiverLearnsHowManyItMissedThenGetsTheOldestKept) {
+    BroadcastSender<int> tx(2);
+    auto slow = tx.subscribe();
+    auto fast = tx.subscribe();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(tx.send(i).ok());
+        EXPECT_EQ(fast.try_recv().value(), i);
+    }
+    EXPECT_EQ(slow.try_recv().error(), (RecvError{RecvError::Kind::Lagged, 3}));
+    EXPECT_EQ(slow.try_recv().value(), 3);
+    EXPECT_EQ(slow.try_recv().value(), 4);
+    EXPECT_EQ(slow.try_recv().error().kind, RecvError::Kind::Empty);
+}
+
+TEST(BroadcastTest, ClosedAfterTheKeptValuesOnceTheSenderIsGone) {
+    auto tx = std::make_unique<BroadcastSender<int>>(4);
+    auto rx = tx->subscribe();
+    ASSERT_TRUE(tx->send(7).ok());
+    tx.reset();
+    EXPECT_EQ(rx.try_recv().value(), 7);
+    EXPECT_EQ(rx.try_recv().error().kind, RecvError::Kind::Closed);
+    EXPECT_EQ(rx.try_recv().error().kind, RecvError::Kind::Closed);
+}
+
+TEST(BroadcastTest, WaitingReceiversWakeForValuesAndForClose) {
+    Runtime rt(2);
+    auto tx = std::make_unique<BroadcastSender<std::vector<std::string>>>(16);
+    std::vector<std::future<std::vector<std::string>>> results;
+    for (int r = 0; r < 2; ++r) {
+        auto task = [](BroadcastReceiver<std::vector<std::string>> rx)
+            -> asio::awaitable<std::vector<std::string>> {
+            std::vector<std::string> seen;
+            for (;;) {
+                auto got = co_await rx.recv();
+                if (!got.ok()) {
+                    seen.push_back(got.error().kind == RecvError::Kind::Closed ? "closed"
+                                                                               : "other");
+                    co_return seen;
+                }
+                got.value().push_back("mine");  // each receiver owns its copy
+                seen.push_back(got.value().front() + "/" + std::to_string(got.value().size()));
+            }
+        };
+        results.push_back(asio::co_spawn(rt.executor(), task(tx->subscribe()), asio::use_future));
+    }
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(2ms);
+        ASSERT_TRUE(tx->send({"v" + std::to_string(i)}).ok());
+    }
+    tx.reset();
+    const std::vector<std::string> expected = {"v0/2", "v1/2", "v2/2", "closed"};
+    for (auto& f : results) EXPECT_EQ(f.get(), expected);
+}
+
+TEST(SpawnTest, AFailingTaskEndsAloneAndIsReported) {
+    ManualClock clock;
+    std::atomic<int> ticks{0};
+    Guarded<int> shared(0);
+    auto breaker = [](ManualClock& c, Guarded<int>& g) -> asio::awaitable<void> {
+        co_await sleep_for(c, 1s);
+        g.write([](int&) -> int { throw std::runtime_error("holder failed"); });
+    };
+    auto victim = [](ManualClock& c, Guarded<int>& g) -> asio::awaitable<void> {
+        co_await sleep_for(c, 2s);
+        g.copy();  // the lock is broken now
+    };
+
+    ::testing::internal::CaptureStderr();
+    Runtime rt(1);  // one worker, so the probe below runs after every report posted before it
+    spawn(rt.executor(), "breaker", breaker(clock, shared));
+    spawn(rt.executor(), "victim", victim(clock, shared));
+    spawn(rt.executor(), "ticker", count_ticks(clock, 1s, ticks));
+    ASSERT_TRUE(clock.wait_for_sleepers(3));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(clock.wait_for_sleepers(1));
+        clock.advance(1s);
+    }
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    EXPECT_EQ(ticks.load(), 5);
+    EXPECT_EQ(clock.sleepers(), 1u);  // only the ticker is left
+    run_sync(rt, []() -> asio::awaitable<int> { co_return 0; }());
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("task breaker stopped: holder failed\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("task victim stopped: lock poisoned by a failed holder\n"),
+              std::string::npos)
+        << err;
+}
+
+TEST(BlockingPoolTest, AwaitsTheJobWithoutHoldingTheWorkerThread) {
+    std::latch release(1);
+    auto wait_for_release = [](BlockingPool& pool, std::latch& latch) -> asio::awaitable<int> {
+        auto r = co_await run_blocking(pool, [&latch] {
+            latch.wait();
+            return 42;
+        });
+        co_return r.value();
+    };
+    Runtime rt(1);  // one worker: the second task can only run if the first one is suspended
+    auto blocked = asio::co_spawn(rt.executor(), wait_for_release(rt.blocking_pool(), release),
+                                  asio::use_future);
+    auto other = asio::co_spawn(
+        rt.executor(), []() -> asio::awaitable<int> { co_return 7; }(), asio::use_future);
+    EXPECT_EQ(other.get(), 7);
+    release.count_down();
+    EXPECT_EQ(blocked.get(), 42);
+}
+
+TEST(BlockingPoolTest, AThrowingJobIsAFailedResult) {
+    auto throwing_job = [](BlockingPool& pool) -> asio::awaitable<bool> {
+        auto r = co_await run_blocking(pool, []() -> int { throw std::runtime_error("io"); });
+        co_return !r.ok();
+    };
+    Runtime rt(1);
+    auto failed = run_sync(rt, throwing_job(rt.blocking_pool()));
+    EXPECT_TRUE(failed);
+}
+
+TEST(BlockingPoolTest, RunsJobsSideBySide) {
+    BlockingPool pool(4);
+    std::latch all_running(4);
+    std::latch done(4);
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(pool.submit([&] {
+            all_running.arrive_and_wait();  // deadlocks unless four threads run at once
+            done.count_down();
+        }));
+    done.wait();
+    pool.shutdown();
+    EXPECT_FALSE(pool.submit([] {}));
+}
+
+}  // namespace
+}  // namespace vantorel::runtime
