@@ -29,6 +29,11 @@ class AttributeMap {
                 return;
             }
         }
+        append_new(name, value);
+    }
+
+    // Appends a pair whose name the caller knows is not in the map yet.
+    void append_new(std::string_view name, std::string_view value) {
         if (size_ == entries_.size()) entries_.emplace_back();
         entries_[size_].first.assign(name);
         entries_[size_].second.assign(value);

@@ -10,30 +10,48 @@ namespace vantorel {
 namespace {
 
 bool has_ampersand(std::string_view s) {
-    return std::memchr(s.data(), '&', s.size()) != nullptr;
+    for (char c : s) {
+        if (c == '&') return true;
+    }
+    return false;
+}
+
+bool is_ascii(std::string_view s) {
+    for (char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void collect_attributes_into(const xml::Event& element, AttributeMap& map, std::string& scratch) {
     map.clear();
+    // The iterator refuses repeated names, so keys stay unique unless invalid UTF-8 in two names
+    // decodes to the same text; only then must a key be looked up before it goes in.
+    bool keys_may_repeat = false;
     xml::AttributeIterator it = element.attributes();
     while (auto item = it.next()) {
         if (!*item) continue;
         const xml::Attribute& a = item->value();
         std::string lossy_name;
         std::string_view name = a.name;
-        if (!is_valid_utf8(name)) {
+        if (!is_ascii(name) && !is_valid_utf8(name)) {
             lossy_name = utf8_lossy(std::string(name));
             name = lossy_name;
+            keys_may_repeat = true;
         }
-        if (!has_ampersand(a.raw_value)) {
-            map.insert_or_assign(name, a.raw_value);
-            continue;
+        std::string_view value = a.raw_value;
+        if (has_ampersand(value)) {
+            scratch.clear();
+            if (!xml::unescape_append(value, scratch)) continue;
+            value = scratch;
         }
-        scratch.clear();
-        if (!xml::unescape_append(a.raw_value, scratch)) continue;
-        map.insert_or_assign(name, scratch);
+        if (keys_may_repeat) {
+            map.insert_or_assign(name, value);
+        } else {
+            map.append_new(name, value);
+        }
     }
 }
 

@@ -29,12 +29,24 @@ std::string_view describe(AttributeError error) {
     return "malformed attribute";
 }
 
+namespace {
+
+// Length and first and last byte: two different names rarely share it.
+uint64_t signature(std::string_view name) {
+    return name.size() | static_cast<uint64_t>(static_cast<unsigned char>(name.front())) << 48 |
+           static_cast<uint64_t>(static_cast<unsigned char>(name.back())) << 56;
+}
+
+}  // namespace
+
 bool AttributeIterator::seen_before(std::string_view name) {
     if (many_) return !many_->insert(name).second;
+    const uint64_t sig = signature(name);
     for (size_t i = 0; i < seen_count_; ++i) {
-        if (seen_[i] == name) return true;
+        if (seen_sig_[i] == sig && seen_[i] == name) return true;
     }
     if (seen_count_ < kInline) {
+        seen_sig_[seen_count_] = sig;
         seen_[seen_count_++] = name;
         return false;
     }
@@ -81,9 +93,9 @@ std::optional<Result<Attribute, AttributeError>> AttributeIterator::next() {
         return Result<Attribute, AttributeError>(err(AttributeError::UnquotedValue));
     }
     const char* value_start = p_ + 1;
-    const auto* close = static_cast<const char*>(
-        std::memchr(value_start, quote, static_cast<size_t>(end_ - value_start)));
-    if (close == nullptr) {
+    const char* close = value_start;
+    while (close < end_ && *close != quote) ++close;
+    if (close == end_) {
         p_ = end_;
         return Result<Attribute, AttributeError>(err(AttributeError::Unterminated));
     }

@@ -47,6 +47,7 @@ class AttributeIterator {
     // Names seen so far: a few inline, a set once a tag has many.
     static constexpr size_t kInline = 16;
     std::array<std::string_view, kInline> seen_{};
+    std::array<uint64_t, kInline> seen_sig_{};
     size_t seen_count_ = 0;
     std::unique_ptr<std::unordered_set<std::string_view>> many_;
 };

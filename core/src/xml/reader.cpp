@@ -56,10 +56,11 @@ size_t Reader::tag_end(size_t from) const {
         while (p < end && !is(*p, kTagStop)) ++p;
         if (p == end) return npos;
         if (*p == '>') return static_cast<size_t>(p - in_.data());
-        const auto* close =
-            static_cast<const char*>(std::memchr(p + 1, *p, static_cast<size_t>(end - p - 1)));
-        if (close == nullptr) return npos;
-        p = close + 1;
+        // Values are short: a plain loop beats a call to memchr.
+        const char quote = *p++;
+        while (p < end && *p != quote) ++p;
+        if (p == end) return npos;
+        ++p;
     }
 }
 
