@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "json/utf8.hpp"
+
 namespace vantorel::xml {
 namespace {
 
@@ -10,24 +12,6 @@ namespace {
 bool is_xml_char(uint32_t c) {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
            (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
-void append_utf8(uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
 }
 
 int digit_value(char ch, bool hex) {
@@ -54,7 +38,7 @@ bool char_ref(std::string_view body, std::string& out) {
         if (value > 0x10FFFF) return false;
     }
     if (!is_xml_char(value)) return false;
-    append_utf8(value, out);
+    json::append_utf8(out, static_cast<char32_t>(value));
     return true;
 }
 
