@@ -1,0 +1,17 @@
+#include "common/env.hpp"
+
+#include <cstdlib>
+
+#include "common/utf8.hpp"
+
+namespace vantorel {
+
+std::optional<std::string> env_text(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    std::string text(value);
+    if (!is_valid_utf8(text)) return std::nullopt;
+    return text;
+}
+
+}  // namespace vantorel
