@@ -20,4 +20,8 @@ Result<UtcDateTime, ReadError> read_date_time(Reader& r) {
     return *parsed;
 }
 
+Result<std::optional<UtcDateTime>, ReadError> read_optional_date_time(Reader& r) {
+    return read_optional(r, read_date_time);
+}
+
 }  // namespace vantorel::json

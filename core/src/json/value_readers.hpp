@@ -59,4 +59,15 @@ auto read_optional(Reader& r, ReadFn&& read)
     return std::optional<T>{std::move(value).value()};
 }
 
+// The optional forms of the value kinds.
+inline Result<std::optional<std::string>, ReadError> read_optional_text(Reader& r) {
+    return read_optional(r, read_text);
+}
+inline Result<std::optional<int32_t>, ReadError> read_optional_i32(Reader& r) {
+    return read_optional(r, read_i32);
+}
+inline Result<std::optional<double>, ReadError> read_optional_f64(Reader& r) {
+    return read_optional(r, read_f64);
+}
+
 }  // namespace vantorel::json
