@@ -47,6 +47,8 @@ class BlockingPool {
 struct JobFailed {};
 
 // Runs `job` on the pool; the awaiting task is suspended, not its thread, until the job is done.
+// Pass a named job: g++ 12 destroys a lambda or braced temporary that is an argument inside a
+// co_await expression twice when it has a destructor of its own (captured strings, for example).
 template <class F>
 asio::awaitable<Result<std::invoke_result_t<F&>, JobFailed>> run_blocking(BlockingPool& pool,
                                                                           F job) {
