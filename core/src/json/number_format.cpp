@@ -9,18 +9,22 @@ namespace vantorel::json {
 
 namespace {
 
-// Lays out the output of to_chars(..., scientific), e.g. "-1.25e+16", by the rules above.
+// Lays out the output of to_chars(..., scientific), e.g. "-1.25e+16", by the rules above. That
+// text is: an optional '-', one digit, optionally '.' and more digits, 'e', a sign, the exponent.
 void lay_out(std::string& out, const char* text, const char* text_end, int min_exp, int max_exp) {
-    char digits[24];
-    int n = 0;
     const char* p = text;
     const bool negative = *p == '-';
     if (negative) ++p;
-    for (; p < text_end && *p != 'e'; ++p) {
-        if (*p != '.') digits[n++] = *p;
-    }
+    const char* e = p + 1;
+    while (*e != 'e') ++e;
+    // Significant digits: p[0], then p[2..e) when there is a fraction.
+    const char first = p[0];
+    const char* rest = e > p + 1 ? p + 2 : e;
+    const int n_rest = static_cast<int>(e - rest);
+    const bool exp_negative = e[1] == '-';
     int exp = 0;
-    std::from_chars(p + 1 + (p[1] == '+'), text_end, exp);
+    for (const char* d = e + 2; d < text_end; ++d) exp = exp * 10 + (*d - '0');
+    if (exp_negative) exp = -exp;
 
     char buf[48];
     char* o = buf;
@@ -29,32 +33,38 @@ void lay_out(std::string& out, const char* text, const char* text_end, int min_e
         if (exp < 0) {
             *o++ = '0';
             *o++ = '.';
-            for (int i = 0; i < -exp - 1; ++i) *o++ = '0';
-            std::memcpy(o, digits, n);
-            o += n;
-        } else if (n <= exp + 1) {
-            std::memcpy(o, digits, n);
-            o += n;
-            for (int i = 0; i < exp + 1 - n; ++i) *o++ = '0';
+            std::memset(o, '0', -exp - 1);
+            o += -exp - 1;
+            *o++ = first;
+            std::memcpy(o, rest, n_rest);
+            o += n_rest;
+        } else if (n_rest <= exp) {  // a whole number
+            *o++ = first;
+            std::memcpy(o, rest, n_rest);
+            o += n_rest;
+            std::memset(o, '0', exp - n_rest);
+            o += exp - n_rest;
             *o++ = '.';
             *o++ = '0';
         } else {
-            std::memcpy(o, digits, exp + 1);
-            o += exp + 1;
+            *o++ = first;
+            std::memcpy(o, rest, exp);
+            o += exp;
             *o++ = '.';
-            std::memcpy(o, digits + exp + 1, n - exp - 1);
-            o += n - exp - 1;
+            std::memcpy(o, rest + exp, n_rest - exp);
+            o += n_rest - exp;
         }
     } else {
-        *o++ = digits[0];
-        if (n > 1) {
+        // Scientific: the to_chars text with its exponent's leading zeros dropped.
+        *o++ = first;
+        if (n_rest > 0) {
             *o++ = '.';
-            std::memcpy(o, digits + 1, n - 1);
-            o += n - 1;
+            std::memcpy(o, rest, n_rest);
+            o += n_rest;
         }
         *o++ = 'e';
-        *o++ = exp < 0 ? '-' : '+';
-        o = std::to_chars(o, buf + sizeof buf, exp < 0 ? -exp : exp).ptr;
+        *o++ = exp_negative ? '-' : '+';
+        o = std::to_chars(o, buf + sizeof buf, exp_negative ? -exp : exp).ptr;
     }
     out.append(buf, o);
 }
