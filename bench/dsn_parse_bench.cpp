@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/xmlreader.h>
+#include "bench_support.hpp"
 
 #include <cstdio>
 #include <map>
@@ -218,19 +219,6 @@ BENCHMARK(BM_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2TextReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's mean time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-            seconds_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -245,22 +233,20 @@ int main(int argc, char** argv) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vantorel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto& t = reporter.seconds_;
-    const auto ours_t = t.find("BM_Ours");
-    if (ours_t == t.end()) return 0;
+    const double ours_us = reporter.time("BM_Ours");
+    if (ours_us <= 0) return 0;
     for (const char* peer : {"BM_Libxml2TextReader", "BM_Expat"}) {
-        const auto p = t.find(peer);
-        if (p == t.end()) continue;
+        const double peer_us = reporter.time(peer);
+        if (peer_us <= 0) continue;
         // Times are in microseconds; MiB/s as the counters above show them.
         constexpr double kMiBPerByteUs = 1e6 / (1 << 20);
-        std::printf("ours vs %s: %.2fx (%.0f MiB/s vs %.0f MiB/s)\n", peer + 3,
-                    p->second / ours_t->second,
-                    static_cast<double>(xml.size()) / ours_t->second * kMiBPerByteUs,
-                    static_cast<double>(xml.size()) / p->second * kMiBPerByteUs);
+        std::printf("ours vs %s: %.2fx (%.0f MiB/s vs %.0f MiB/s)\n", peer + 3, peer_us / ours_us,
+                    static_cast<double>(xml.size()) / ours_us * kMiBPerByteUs,
+                    static_cast<double>(xml.size()) / peer_us * kMiBPerByteUs);
     }
     return 0;
 }

@@ -1,8 +1,7 @@
 // Writing 1,000 missions and 100,000 trajectory points as compact JSON: our writer beside
 // nlohmann::json's dump of the same values, built beforehand.
 #include <benchmark/benchmark.h>
-
-#include <malloc.h>
+#include "bench_support.hpp"
 
 #include <cstdio>
 #include <map>
@@ -254,36 +253,14 @@ BENCHMARK(BM_Trajectory_NlohmannOrdered)
     ->MinWarmUpTime(0.5)
     ->MinTime(2);
 
-// Keeps each run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void print_ratio(const std::string& ours_name, const std::string& peer_name) const {
-        auto a = seconds_.find(ours_name), b = seconds_.find(peer_name);
-        if (a == seconds_.end() || b == seconds_.end() || a->second <= 0) return;
-        std::printf("%-32s %.2fx faster than %s\n", ours_name.c_str(), b->second / a->second,
-                    peer_name.c_str());
-    }
-
-  private:
-    std::map<std::string, double> seconds_;
-};
-
 }  // namespace
 }  // namespace vantorel
 
 int main(int argc, char** argv) {
-    // Keep freed buffers in the heap so that every run measures writing, not the kernel handing
-    // out fresh pages for each multi-megabyte text (which costs both writers alike).
-    mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    vantorel::bench::keep_freed_memory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    vantorel::RatioReporter reporter;
+    vantorel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.print_ratio("BM_Missions_Ours", "BM_Missions_Nlohmann");
     reporter.print_ratio("BM_Missions_Ours", "BM_Missions_NlohmannOrdered");

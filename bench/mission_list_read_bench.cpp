@@ -2,6 +2,7 @@
 // nlohmann::json (parse into a tree, then extract) and simdjson's on-demand API (extract while
 // iterating). All three fill the same records, date-times and enumeration words included.
 #include <benchmark/benchmark.h>
+#include "bench_support.hpp"
 
 #include <simdjson.h>
 #include <cstdint>
@@ -432,19 +433,6 @@ BENCHMARK(BM_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Nlohmann)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimdjsonOnDemand)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "mean") continue;
-            micros_[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> micros_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -459,20 +447,19 @@ int main(int argc, char** argv) {
     std::printf("document: %zu bytes, %zu missions\n", doc.size(), ours.size());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    vantorel::bench::TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const auto& t = reporter.micros_;
-    const auto mine = t.find("BM_Ours");
-    if (mine == t.end()) return 0;
+    const double mine = reporter.time("BM_Ours");
+    if (mine <= 0) return 0;
     auto mb_per_s = [&](double micros) { return static_cast<double>(doc.size()) / micros; };
-    std::printf("ours: %.0f MB/s\n", mb_per_s(mine->second));
+    std::printf("ours: %.0f MB/s\n", mb_per_s(mine));
     for (const char* peer : {"BM_Nlohmann", "BM_SimdjsonOnDemand"}) {
-        const auto p = t.find(peer);
-        if (p == t.end()) continue;
-        std::printf("%s: %.0f MB/s; ours / %s = %.2fx\n", peer + 3, mb_per_s(p->second), peer + 3,
-                    p->second / mine->second);
+        const double p = reporter.time(peer);
+        if (p <= 0) continue;
+        std::printf("%s: %.0f MB/s; ours / %s = %.2fx\n", peer + 3, mb_per_s(p), peer + 3,
+                    p / mine);
     }
     return 0;
 }

@@ -1,7 +1,7 @@
 // Vector-table parsing: ours beside a per-line sscanf reader of the same generated tables.
 #include <benchmark/benchmark.h>
+#include "bench_support.hpp"
 
-#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -192,8 +192,7 @@ int main(int argc, char** argv) {
     // Keep freed memory in the heap: otherwise every iteration gives its point list back to the
     // kernel and faults it in again, which on a virtual machine costs more than the parse itself
     // for the small tables. Both readers allocate alike.
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    vantorel::bench::keep_freed_memory();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
