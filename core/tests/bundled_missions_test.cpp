@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace vantorel {
 namespace {
@@ -94,7 +94,7 @@ UtcDateTime utc(std::string_view text) {
 
 size_t characters(std::string_view text) {
     size_t n = 0;
-    for (size_t at = 0; at < text.size(); ++n) json::decode_utf8(text, at);
+    for (size_t at = 0; at < text.size(); ++n) decode_utf8(text, at);
     return n;
 }
 

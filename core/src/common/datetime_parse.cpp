@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace vantorel {
 
@@ -27,7 +27,7 @@ class Cursor {
     void skip_space() {
         while (!at_end()) {
             size_t next = pos_;
-            if (!is_unicode_space(json::decode_utf8(text_, next))) return;
+            if (!is_unicode_space(decode_utf8(text_, next))) return;
             pos_ = next;
         }
     }

@@ -67,6 +67,26 @@ size_t first_invalid(std::string_view bytes) {
 
 }  // namespace
 
+char32_t decode_utf8(std::string_view text, size_t& pos) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    const unsigned char b = p[pos];
+    if (b < 0x80) {
+        ++pos;
+        return b;
+    }
+    size_t subpart = 0;
+    const size_t len = sequence_length(p + pos, end, &subpart);
+    if (len == 0) {
+        ++pos;
+        return kInvalidCodePoint;
+    }
+    char32_t c = b & (0xFF >> (len + 1));
+    for (size_t k = 1; k < len; ++k) c = (c << 6) | (p[pos + k] & 0x3F);
+    pos += len;
+    return c;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
     return first_invalid(bytes) == bytes.size();
 }

@@ -4,7 +4,7 @@
 #include <array>
 #include <charconv>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace vantorel::json {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

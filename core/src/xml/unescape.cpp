@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "json/utf8.hpp"
+#include "common/utf8.hpp"
 
 namespace vantorel::xml {
 namespace {
@@ -38,7 +38,7 @@ bool char_ref(std::string_view body, std::string& out) {
         if (value > 0x10FFFF) return false;
     }
     if (!is_xml_char(value)) return false;
-    json::append_utf8(out, static_cast<char32_t>(value));
+    append_utf8(out, static_cast<char32_t>(value));
     return true;
 }
 
