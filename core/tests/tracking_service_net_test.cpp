@@ -70,6 +70,8 @@ class TrackingServiceTest : public ::testing::Test {
         settings.dsn_poll_period = 1'000'000s;
         settings.trajectory_period = 2'000'000s;
         settings.missions_config_period = 3'000'000s;
+        // A trajectory run then never sleeps between its requests: only the loops' ticks do.
+        settings.request_pause = 0s;
     }
 
     std::shared_ptr<TrackingService> create() {
@@ -86,13 +88,14 @@ class TrackingServiceTest : public ::testing::Test {
         return future.get();
     }
 
-    // Service and missions-config messages, the DSN loop's left out.
+    // Service and missions-config messages, those of the DSN loop and the trajectory run left out.
     std::vector<std::string> lines() const {
         std::vector<std::string> out;
         for (const auto& e : capture.events()) {
-            if (e.target != log::kServiceTarget && e.target != log::kMissionsConfigTarget) continue;
-            if (e.message.rfind("DSN ", 0) == 0) continue;
-            out.push_back(e.message);
+            const bool of_config = e.target == log::kMissionsConfigTarget ||
+                                   e.message.rfind("Missions config", 0) == 0 ||
+                                   e.message.rfind("Loaded ", 0) == 0;
+            if (of_config) out.push_back(e.message);
         }
         return out;
     }

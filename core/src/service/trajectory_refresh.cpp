@@ -1,11 +1,33 @@
 // One trajectory refresh run.
+#include "log/log.hpp"
+#include "service/refresh_passes.hpp"
 #include "service/tracking_service.hpp"
 
 namespace vantorel {
 
-// Not filled yet: a run changes nothing, so the trajectory cache and the approach map stay empty.
 asio::awaitable<void> TrackingService::refresh_trajectories() {
-    co_return;
+    runtime::Clock& clock = *settings_.clock;
+    const UtcDateTime now = clock.utc_now();
+    const std::vector<Mission> missions =
+        missions_.read([](const std::vector<Mission>& m) { return clone_missions(m); });
+    const RefreshRoad road{horizons_client_, *pool_, clock, settings_.request_pause};
+
+    auto tracks = co_await fetch_tracks(road, missions, now);
+    // Runs never overlap and nothing else writes the cache, so what is merged is still current
+    // when it is swapped in.
+    auto points = trajectories_.read([&tracks](const std::vector<TrajectoryPoint>& previous) {
+        return merge_tracks(std::move(tracks), previous);
+    });
+    const std::size_t total = points.size();
+    trajectories_.replace(std::move(points));
+    log::info(log::kServiceTarget,
+              "Trajectory cache updated: " + std::to_string(total) + " total points");
+
+    ApproachMap found = co_await search_approaches(road, missions);
+    if (found.empty()) co_return;
+    approaches_.replace(std::move(found));
+    // Nobody listening is fine: the signal is dropped.
+    [[maybe_unused]] auto sent = missions_updated_tx_.send(Unit{});
 }
 
 }  // namespace vantorel
