@@ -17,6 +17,7 @@
 #include "runtime/spawn.hpp"
 #include "service/tracking_service.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/horizons_script.hpp"
 #include "support/log_capture.hpp"
 #include "support/recording_clock.hpp"
 
@@ -24,74 +25,22 @@ namespace vantorel {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::empty_table;
 using testing::FakeHttpServer;
 using testing::FakeReply;
+using testing::is;
+using testing::param;
 using testing::ReceivedRequest;
 using testing::ReplyGate;
+using testing::table_reply;
+using testing::what;
+using testing::window;
 
 constexpr std::string_view kPause = "pause 500ms";
 
 UtcDateTime utc(int64_t y, unsigned mo, unsigned d, unsigned h = 0, unsigned mi = 0, unsigned s = 0,
                 uint32_t ns = 0) {
     return *make_utc(y, mo, d, h, mi, s, ns);
-}
-
-// One sample of a vector table: its TDB date as Horizons writes it, and its position.
-struct Sample {
-    std::string tdb;  // "2026-Dec-03 21:16:09.1840"
-    std::string x, y = "0", z = "0";
-};
-
-// A Horizons reply whose table holds the samples (none gives an empty table).
-FakeReply table_reply(const std::vector<Sample>& samples) {
-    std::string result = "header\\n$$SOE\\n";
-    for (const Sample& s : samples) {
-        result += "2461000.0 = A.D. " + s.tdb + " TDB\\n";
-        result += " X = " + s.x + " Y = " + s.y + " Z = " + s.z + "\\n";
-        result += " VX= 1.0 VY= 0.0 VZ= 0.0\\n";
-    }
-    result += "$$EOE\\ntrailer\\n";
-    return FakeReply::json(R"({"signature":{"version":"1.2"},"result":")" + result + "\"}");
-}
-
-FakeReply empty_table() {
-    return table_reply({});
-}
-
-// A query value of a request target, form-decoded.
-std::string param(const std::string& target, std::string_view key) {
-    const std::string tag = std::string(key) + "=";
-    std::size_t at = target.find("?" + tag);
-    if (at == std::string::npos) at = target.find("&" + tag);
-    if (at == std::string::npos) return "<none>";
-    at += tag.size() + 1;
-    const std::string raw = target.substr(at, target.find('&', at) - at);
-    std::string out;
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '+') {
-            out += ' ';
-        } else if (raw[i] == '%' && i + 2 < raw.size()) {
-            out += static_cast<char>(std::stoi(raw.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += raw[i];
-        }
-    }
-    return out;
-}
-
-// "COMMAND CENTER STEP" of a request: enough to tell every request of a run apart.
-std::string what(const ReceivedRequest& r) {
-    return param(r.target, "COMMAND") + " " + param(r.target, "CENTER") + " " +
-           param(r.target, "STEP_SIZE");
-}
-
-std::string window(const ReceivedRequest& r) {
-    return param(r.target, "START_TIME") + " " + param(r.target, "STOP_TIME");
-}
-
-bool is(const ReceivedRequest& r, std::string_view command, std::string_view step) {
-    return param(r.target, "COMMAND") == command && param(r.target, "STEP_SIZE") == step;
 }
 
 // The requests of one run over the built-in catalogue, in order, when every table is empty.
@@ -122,7 +71,7 @@ class TrajectoryRefreshTest : public ::testing::Test {
         settings.missions_config.default_url = unused.base_url() + "/unused";
         settings.clock = &clock;
         horizons.set_handler([this](const ReceivedRequest& r) {
-            note(what(r));
+            timeline.note(what(r));
             std::lock_guard lock(script_mutex);
             return script ? script(r) : empty_table();
         });
@@ -142,16 +91,6 @@ class TrajectoryRefreshTest : public ::testing::Test {
     void answer(std::function<FakeReply(const ReceivedRequest&)> f) {
         std::lock_guard lock(script_mutex);
         script = std::move(f);
-    }
-
-    void note(std::string entry) {
-        std::lock_guard lock(timeline_mutex);
-        timeline_.push_back(std::move(entry));
-    }
-
-    std::vector<std::string> timeline() {
-        std::lock_guard lock(timeline_mutex);
-        return timeline_;
     }
 
     std::vector<ReceivedRequest> requests_since(std::size_t first) const {
@@ -174,10 +113,9 @@ class TrajectoryRefreshTest : public ::testing::Test {
 
     testing::LogCapture capture;
     const UtcDateTime start_utc = utc(2026, 3, 1, 12);
-    std::mutex timeline_mutex;
-    std::vector<std::string> timeline_;
+    testing::Timeline timeline;
     testing::RecordingClock clock{start_utc, [this](runtime::Clock::duration d) {
-                                      note("pause " + std::to_string(d / 1ms) + "ms");
+                                      timeline.note("pause " + std::to_string(d / 1ms) + "ms");
                                   }};
     std::mutex script_mutex;
     std::function<FakeReply(const ReceivedRequest&)> script;
@@ -192,7 +130,7 @@ TEST_F(TrajectoryRefreshTest, EmptyTablesAskForEveryTrackThenTheCoarseSearchesOn
     auto updates = service->subscribe_missions_updated();
     refresh(service);
 
-    EXPECT_EQ(timeline(), catalogue_timeline());
+    EXPECT_EQ(timeline.entries(), catalogue_timeline());
     EXPECT_EQ(updates.try_recv().error().kind, runtime::RecvError::Kind::Empty);
 
     const auto requests = horizons.requests();
@@ -263,7 +201,7 @@ TEST_F(TrajectoryRefreshTest, CoarseThenFineSearchFindsTheApproachAndSignalsOnce
     auto updates = service->subscribe_missions_updated();
     refresh(service);
 
-    const auto tl = timeline();
+    const auto tl = timeline.entries();
     const auto coarse = std::find(tl.begin(), tl.end(), "-159 500@399 1h");
     ASSERT_NE(coarse, tl.end());
     ASSERT_GE(tl.end() - coarse, 3);
@@ -327,7 +265,7 @@ TEST_F(TrajectoryRefreshTest, AFailedRequestIsLoggedAndTheNextFollowsAfterItsPau
     auto service = create();
     refresh(service);
 
-    EXPECT_EQ(timeline(), catalogue_timeline());
+    EXPECT_EQ(timeline.entries(), catalogue_timeline());
 
     const auto lines = service_lines();
     const auto failed = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
