@@ -30,12 +30,16 @@ std::string both_names(const Mission& mission, const Milestone& milestone) {
 }
 
 // fetch_horizons_vectors on the blocking pool, so the worker is not held during the exchange.
+// The job owns its texts: it never points into the suspended frame.
 asio::awaitable<Fetched> fetch(const RefreshRoad& road, std::string center, std::string step,
                                std::string label, UtcDateTime start, UtcDateTime stop,
                                int32_t command) {
-    auto done = co_await runtime::run_blocking(road.pool, [&] {
-        return fetch_horizons_vectors(road.horizons, center, step, label, start, stop, command);
-    });
+    const HorizonsClient* client = &road.horizons;
+    auto job = [client, center = std::move(center), step = std::move(step),
+                label = std::move(label), start, stop, command] {
+        return fetch_horizons_vectors(*client, center, step, label, start, stop, command);
+    };
+    auto done = co_await runtime::run_blocking(road.pool, std::move(job));
     if (!done) {
         co_return err(HorizonsError(HorizonsError::Http{
             http::Error{http::ErrorKind::Transfer, "request could not be run"}}));
