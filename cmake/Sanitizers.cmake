@@ -4,6 +4,10 @@ if(VANTOREL_SANITIZE AND VANTOREL_TSAN)
 endif()
 
 if(VANTOREL_SANITIZE)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # g++ 12 gives false maybe-uninitialized warnings in optimised sanitizer builds.
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
