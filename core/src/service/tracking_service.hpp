@@ -82,7 +82,6 @@ class TrackingService {
 
     asio::awaitable<Result<DsnStatus, std::string>> fetch_dsn() const;
 
-    // Released in this order when the last handle goes.
     runtime::Guarded<std::vector<Mission>> missions_;
     runtime::Guarded<ApproachMap> approaches_;
     runtime::Guarded<std::vector<TrajectoryPoint>> trajectories_;
