@@ -209,6 +209,36 @@ TEST_F(MissionsConfigTest, ABodyOverTheLimitIsRefusedAlsoWithoutADeclaredLength)
                                                         "16777216 bytes"}}));
 }
 
+TEST_F(MissionsConfigTest, ABodyCutOffAfterTheHeadIsAParseErrorUnlessTheStatusFailed) {
+    auto client = http::Client::create({std::chrono::milliseconds(300), "Vantorel/0.1.0"});
+    const std::string url = server.base_url() + "/list";
+    const MissionsConfigSource source(MissionsConfigSource::Remote{url, std::move(client).value()});
+    FakeHttpServer closed;
+    const std::string gone = closed.base_url() + "/list";
+    closed.stop();
+    server.enqueue(FakeReply::stalled(testing::mission_list_json({"x"}), 5));
+    server.enqueue(FakeReply::declared_without_body(10));
+    FakeReply missing = FakeReply::stalled(std::string(100, 'x'), 5);
+    missing.status = 404;
+    server.enqueue(std::move(missing));
+    server.enqueue(FakeReply::redirect(302, gone));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(load(source), std::nullopt) << i;
+
+    const std::vector<Line> got = lines();
+    ASSERT_EQ(got.size(), 4u);
+    const std::string parse_error = "Missions config: parse error from " + url + ": ";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(got[i].level, log::Level::Error) << i;
+        EXPECT_EQ(got[i].message.rfind(parse_error, 0), 0u) << got[i].message;
+        EXPECT_EQ(got[i].message.find("decoding"), std::string::npos) << got[i].message;
+    }
+    EXPECT_EQ(got[2], (Line{log::Level::Warn,
+                            "Missions config: remote returned HTTP 404 Not Found from " + url}));
+    EXPECT_EQ(got[3].level, log::Level::Warn);
+    const std::string fetch_failed = "Missions config: fetch failed from " + url + ": ";
+    EXPECT_EQ(got[3].message.rfind(fetch_failed, 0), 0u) << got[3].message;
+}
+
 TEST_F(MissionsConfigTest, UnreachableEndpointIsAFetchFailureWithTheUserInformationHidden) {
     FakeHttpServer closed;
     const std::string port = std::to_string(closed.port());

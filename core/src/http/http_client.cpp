@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace vantorel::http {
 namespace {
@@ -30,7 +31,38 @@ struct Transfer {
     std::string body;
     bool over_cap = false;
     bool reserved = false;
+    int head_status = 0;  // of the last complete reply head that is not followed elsewhere
+    bool location = false;
 };
+
+bool starts_with_ignoring_case(std::string_view line, std::string_view lower) {
+    if (line.size() < lower.size()) return false;
+    for (size_t i = 0; i < lower.size(); ++i) {
+        char c = line[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != lower[i]) return false;
+    }
+    return true;
+}
+
+size_t read_header(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    const std::string_view line(data, n);
+    if (starts_with_ignoring_case(line, "http/")) {
+        t->head_status = 0;
+        t->location = false;
+    } else if (starts_with_ignoring_case(line, "location:")) {
+        t->location = true;
+    } else if (line == "\r\n" || line == "\n") {
+        long status = 0;
+        curl_easy_getinfo(t->handle, CURLINFO_RESPONSE_CODE, &status);
+        // Interim heads and redirects that are followed are not the reply.
+        const bool followed = status / 100 == 3 && t->location;
+        if (status >= 200 && !followed) t->head_status = static_cast<int>(status);
+    }
+    return n;
+}
 
 size_t write_body(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
@@ -113,12 +145,20 @@ Result<Response, Error> Client::get(const Request& request) const {
     }
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, write_body);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, read_header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
 
     const CURLcode code = curl_easy_perform(h);
     if (transfer.over_cap || code == CURLE_FILESIZE_EXCEEDED) {
-        return err(too_large(request.body_cap.value_or(0)));
+        Error e = too_large(request.body_cap.value_or(0));
+        e.head_status = transfer.head_status;
+        return err(std::move(e));
     }
-    if (code != CURLE_OK) return err(transfer_error(code, detail));
+    if (code != CURLE_OK) {
+        Error e = transfer_error(code, detail);
+        e.head_status = transfer.head_status;
+        return err(std::move(e));
+    }
 
     Response response;
     long status = 0;

@@ -44,6 +44,9 @@ enum class ErrorKind {
 struct Error {
     ErrorKind kind = ErrorKind::Transfer;
     std::string message;  // libcurl's description of the failure
+    // The reply's status when its head had arrived before the failure (reading the body failed);
+    // 0 when there was no reply head, or only one of a redirect that was being followed.
+    int head_status = 0;
 
     const std::string& display() const { return message; }
 };

@@ -66,16 +66,23 @@ asio::awaitable<Loaded> load_remote(const MissionsConfigSource::Remote& remote,
         log_warn("Missions config: fetch failed from " + shown + ": background task failed");
         co_return std::nullopt;
     }
+    // A failure after the reply's head: an error status is reported as such, since its body is
+    // never wanted; for a success status the body could not be read.
+    const int status = got->ok() ? got->value().status : got->error().head_status;
+    if (status != 0 && (status < 200 || status > 299)) {
+        log_warn("Missions config: remote returned HTTP " + status_text(status) + " from " + shown);
+        co_return std::nullopt;
+    }
     if (!got->ok()) {
-        log_warn("Missions config: fetch failed from " + shown + ": " + got->error().display());
+        const http::Error& e = got->error();
+        if (status != 0 && e.kind == http::ErrorKind::Transfer) {
+            log_error("Missions config: parse error from " + shown + ": " + e.display());
+        } else {
+            log_warn("Missions config: fetch failed from " + shown + ": " + e.display());
+        }
         co_return std::nullopt;
     }
     const http::Response& response = got->value();
-    if (response.status < 200 || response.status > 299) {
-        log_warn("Missions config: remote returned HTTP " + status_text(response.status) +
-                 " from " + shown);
-        co_return std::nullopt;
-    }
     auto missions = parse_mission_list_from_bytes(response.body);
     if (!missions.ok()) {
         log_error("Missions config: parse error from " + shown + ": " + std::string(kDecodeError));
