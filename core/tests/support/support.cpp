@@ -1,1 +1,0 @@
-// Test support library; header-only helpers live beside this file.
