@@ -1,0 +1,2 @@
+// Start-up of the page.
+document.getElementById('app').textContent = 'Vantorel';
