@@ -38,8 +38,8 @@ long long monotonic_ns() {
 }
 
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
-    GObjectPtr<GInputStream> body(
-        g_memory_input_stream_new_from_data(kPage.data(), static_cast<gssize>(kPage.size()), nullptr));
+    GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(
+        kPage.data(), static_cast<gssize>(kPage.size()), nullptr));
     webkit_uri_scheme_request_finish(request, body.get(), static_cast<gint64>(kPage.size()),
                                      "text/html");
 }

@@ -43,9 +43,9 @@ void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult*, gpoi
 void bench_probe_install(WebKitUserContentManager* manager, const char* app_origin) {
     const std::string allow = std::string(app_origin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
-    const std::unique_ptr<WebKitUserScript, UserScriptUnref> script(webkit_user_script_new(
-        kProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-        allow_list, nullptr));
+    const std::unique_ptr<WebKitUserScript, UserScriptUnref> script(
+        webkit_user_script_new(kProbe, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr));
     webkit_user_content_manager_add_script(manager, script.get());
     g_signal_connect(manager, (std::string("script-message-received::") + kHandler).c_str(),
                      G_CALLBACK(on_message), nullptr);
