@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libcurl4-openssl-dev
   nlohmann-json3-dev libsimdjson-dev libxml2-dev libexpat1-dev
+  libglib2.0-dev xvfb xauth libx11-dev
 )
 
 missing=()
