@@ -32,8 +32,8 @@ std::optional<std::string> compress(const std::string& plain) {
     std::string out(BrotliEncoderMaxCompressedSize(plain.size()), '\0');
     std::size_t size = out.size();
     if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC,
-                               plain.size(), reinterpret_cast<const uint8_t*>(plain.data()),
-                               &size, reinterpret_cast<uint8_t*>(out.data())))
+                               plain.size(), reinterpret_cast<const uint8_t*>(plain.data()), &size,
+                               reinterpret_cast<uint8_t*>(out.data())))
         return std::nullopt;
     out.resize(size);
     return out;
@@ -46,7 +46,8 @@ std::string csp_hash(const std::string& text) {
     EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
     unsigned char b64[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
     const int n = EVP_EncodeBlock(b64, digest, static_cast<int>(len));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n)) + "'";
+    return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n)) +
+           "'";
 }
 
 std::string lower(std::string s) {
@@ -130,10 +131,11 @@ int main(int argc, char** argv) {
         if (ext == ".js" || ext == ".mjs") scripts << "    \"" << csp_hash(*plain) << "\",\n";
         if (ext == ".html") {
             page_lists << "constexpr std::string_view page" << index << "[] = {";
-            for (const auto& s : inline_scripts(*plain)) page_lists << "\"" << csp_hash(s) << "\", ";
+            for (const auto& s : inline_scripts(*plain))
+                page_lists << "\"" << csp_hash(s) << "\", ";
             page_lists << "\"\"};\n";
-            pages << "    {\"" << escape(key) << "\", std::span(page" << index << ").first(std::size(page"
-                  << index << ") - 1)},\n";
+            pages << "    {\"" << escape(key) << "\", std::span(page" << index
+                  << ").first(std::size(page" << index << ") - 1)},\n";
         }
         ++index;
     }

@@ -24,7 +24,7 @@ struct App::Impl {
     InvokeHandler invoke_handler;
     std::unique_ptr<runtime::Runtime> runtime;
     std::shared_ptr<AppShared> shared;
-    App* app = nullptr;  // the App that owns this, for the setup hook
+    App* app = nullptr;       // the App that owns this, for the setup hook
     WindowSystemPtr windows;  // while running; goes before the context it refers to
 };
 

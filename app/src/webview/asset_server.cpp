@@ -83,9 +83,9 @@ std::string_view mime_type_for(std::string_view key) {
         std::string_view ext, mime;
     };
     static constexpr Entry kTypes[] = {
-        {".html", "text/html"},       {".js", "text/javascript"}, {".mjs", "text/javascript"},
-        {".css", "text/css"},         {".json", "application/json"}, {".svg", "image/svg+xml"},
-        {".png", "image/png"},        {".ico", "image/x-icon"},   {".woff2", "font/woff2"},
+        {".html", "text/html"}, {".js", "text/javascript"},    {".mjs", "text/javascript"},
+        {".css", "text/css"},   {".json", "application/json"}, {".svg", "image/svg+xml"},
+        {".png", "image/png"},  {".ico", "image/x-icon"},      {".woff2", "font/woff2"},
         {".txt", "text/plain"},
     };
     for (const auto& t : kTypes)
@@ -102,7 +102,8 @@ std::optional<ServedAsset> AssetServer::serve(std::string_view request_path) con
             log::debug(kAssetLogTarget, "asset not found: " + candidate);
             continue;
         }
-        if (ends_with(candidate, ".html")) return complete_page(candidate, utf8_lossy(std::move(*body)));
+        if (ends_with(candidate, ".html"))
+            return complete_page(candidate, utf8_lossy(std::move(*body)));
         return ServedAsset{candidate, std::move(*body), std::string(mime_type_for(candidate)),
                            std::nullopt};
     }

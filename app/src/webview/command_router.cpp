@@ -90,8 +90,8 @@ void CommandRouter::builtin(const PageCall& call, WindowPort& window,
 
 void CommandRouter::event_command(std::string_view name, const PageCall& call,
                                   EventListeners& listeners) const {
-    const auto args = call.body.kind == InvokeBody::Kind::Json ? CallArgs::parse(call.body.data)
-                                                               : std::nullopt;
+    const auto args =
+        call.body.kind == InvokeBody::Kind::Json ? CallArgs::parse(call.body.data) : std::nullopt;
     if (!args) return call.responder.reject(invalid_args(call.command, "args"));
     const auto event = args->text("event");
     if (!event) return call.responder.reject(invalid_args(call.command, "event"));
@@ -122,7 +122,8 @@ void CommandRouter::event_command(std::string_view name, const PageCall& call,
 
 void CommandRouter::app_command(std::string_view name, const PageCall& call) const {
     const auto& package = context_.package_info;
-    if (name == "version") return call.responder.resolve(json_text(config::to_string(package.version)));
+    if (name == "version")
+        return call.responder.resolve(json_text(config::to_string(package.version)));
     if (name == "name") return call.responder.resolve(json_text(package.name));
     if (name == "identifier") return call.responder.resolve(json_text(context_.config.identifier));
     if (name == "framework_version") return call.responder.resolve(json_text(kFrameworkVersion));

@@ -58,10 +58,10 @@ Status<std::string> run_window_loop(App::Impl& app) {
 
     for (const auto& settings : app.context.config.windows) {
         if (!settings.create) continue;
-        auto window = GtkAppWindow::create(app.context, settings, *ws.web_context, ws.router,
-                                           [&ws] {
-                                               if (ws.open > 0 && --ws.open == 0) gtk_main_quit();
-                                           });
+        auto window =
+            GtkAppWindow::create(app.context, settings, *ws.web_context, ws.router, [&ws] {
+                if (ws.open > 0 && --ws.open == 0) gtk_main_quit();
+            });
         if (!window) fatal_stop("Failed to setup app: " + window.error());
         ++ws.open;
         events->add((*window)->delivery());

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-
 namespace vantorel::webview {
 
 // Runs `work` later on the GTK thread (never inline, never waiting). The callable is freed by
@@ -18,9 +17,7 @@ void post_to_gtk(std::function<void()> work);
 template <class T>
 std::shared_ptr<T> gtk_shared(T* object) {
     g_object_ref(object);
-    return std::shared_ptr<T>(object, [](T* p) {
-        post_to_gtk([p] { g_object_unref(p); });
-    });
+    return std::shared_ptr<T>(object, [](T* p) { post_to_gtk([p] { g_object_unref(p); }); });
 }
 
 }  // namespace vantorel::webview

@@ -64,7 +64,8 @@ void drain(const std::shared_ptr<EventDelivery>& delivery) {
     if (!uri || !is_app_uri(uri)) return;
     static constexpr std::string_view kBody =
         "const bridge = window.__VANTOREL_INTERNALS__;"
-        "if (bridge) bridge.runCallback(handler, {event, id: eventId, payload: JSON.parse(payload)});";
+        "if (bridge) bridge.runCallback(handler, {event, id: eventId, payload: "
+        "JSON.parse(payload)});";
     for (const auto& pending : batch) {
         for (const auto& target : pending.targets) {
             GVariantBuilder args;
@@ -73,7 +74,8 @@ void drain(const std::shared_ptr<EventDelivery>& delivery) {
                                   g_variant_new_double(static_cast<double>(target.callback_id)));
             g_variant_builder_add(&args, "{sv}", "eventId",
                                   g_variant_new_double(static_cast<double>(target.event_id)));
-            g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(pending.event.c_str()));
+            g_variant_builder_add(&args, "{sv}", "event",
+                                  g_variant_new_string(pending.event.c_str()));
             g_variant_builder_add(&args, "{sv}", "payload",
                                   g_variant_new_string(pending.payload.c_str()));
             webkit_web_view_call_async_javascript_function(
@@ -101,7 +103,8 @@ void deliver_event(const std::shared_ptr<EventDelivery>& delivery, std::string e
         delivery->queue.push_back({std::move(targets), std::move(event), std::move(payload)});
         post = !std::exchange(delivery->drain_posted, true);
     }
-    if (post) post_to_gtk([weak = std::weak_ptr(delivery)] {
+    if (post)
+        post_to_gtk([weak = std::weak_ptr(delivery)] {
             if (auto d = weak.lock()) drain(d);
         });
 }
@@ -131,8 +134,8 @@ Result<std::unique_ptr<GtkWebContext>, std::string> GtkWebContext::create(
     self->context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     if (!self->context_) return err(std::string("cannot create the web context"));
     const std::string scheme(kAppScheme);
-    webkit_web_context_register_uri_scheme(self->context_.get(), scheme.c_str(), &GtkWebContext::serve,
-                                           self.get(), nullptr);
+    webkit_web_context_register_uri_scheme(self->context_.get(), scheme.c_str(),
+                                           &GtkWebContext::serve, self.get(), nullptr);
     auto* security = webkit_web_context_get_security_manager(self->context_.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
@@ -155,7 +158,8 @@ void GtkWebContext::serve(WebKitURISchemeRequest* request, gpointer data) {
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     if (asset) {
         webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());
-        if (asset->csp) soup_message_headers_append(headers, "Content-Security-Policy", asset->csp->c_str());
+        if (asset->csp)
+            soup_message_headers_append(headers, "Content-Security-Policy", asset->csp->c_str());
     } else {
         webkit_uri_scheme_response_set_status(response.get(), 404, "Not Found");
         webkit_uri_scheme_response_set_content_type(response.get(), "text/plain");
@@ -233,7 +237,8 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(
             content_.get(), kMessageHandler, nullptr))
         return err(std::string("cannot register the command channel"));
-    const std::string signal = std::string("script-message-with-reply-received::") + kMessageHandler;
+    const std::string signal =
+        std::string("script-message-with-reply-received::") + kMessageHandler;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkAppWindow::on_message), this);
 
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
@@ -283,7 +288,8 @@ gboolean GtkAppWindow::on_message(WebKitUserContentManager*, JSCValue* message,
     PageCall call{owned_text(jsc_value_to_string(cmd.get())), {}, responder};
     if (args && jsc_value_is_typed_array(args.get())) {
         gsize length = 0;
-        const auto* bytes = static_cast<const char*>(jsc_value_typed_array_get_data(args.get(), &length));
+        const auto* bytes =
+            static_cast<const char*>(jsc_value_typed_array_get_data(args.get(), &length));
         call.body = {InvokeBody::Kind::Raw, std::string(bytes, length)};
     } else if (args && !jsc_value_is_undefined(args.get()) && !jsc_value_is_null(args.get())) {
         call.body = {InvokeBody::Kind::Json, owned_text(jsc_value_to_json(args.get(), 0))};
@@ -323,7 +329,8 @@ gboolean GtkAppWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* de
 
 void GtkAppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
     // A new document has none of the old one's callbacks.
-    if (event == WEBKIT_LOAD_COMMITTED) static_cast<GtkAppWindow*>(data)->delivery_->listeners.clear();
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<GtkAppWindow*>(data)->delivery_->listeners.clear();
 }
 
 void GtkAppWindow::on_destroy(GtkWidget*, gpointer data) {
@@ -388,18 +395,30 @@ bool GtkAppWindow::flag(WindowFlag which) const {
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
     const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
     switch (which) {
-        case WindowFlag::AlwaysOnTop: return (state & GDK_WINDOW_STATE_ABOVE) != 0;
-        case WindowFlag::Closable: return gtk_window_get_deletable(window_);
-        case WindowFlag::Decorated: return gtk_window_get_decorated(window_);
-        case WindowFlag::Enabled: return gtk_widget_get_sensitive(GTK_WIDGET(window_));
-        case WindowFlag::Focused: return gtk_window_is_active(window_);
-        case WindowFlag::Fullscreen: return (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-        case WindowFlag::Maximizable: return settings_.maximizable && gtk_window_get_resizable(window_);
-        case WindowFlag::Maximized: return gtk_window_is_maximized(window_);
-        case WindowFlag::Minimizable: return settings_.minimizable;
-        case WindowFlag::Minimized: return (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-        case WindowFlag::Resizable: return gtk_window_get_resizable(window_);
-        case WindowFlag::Visible: return gtk_widget_get_visible(GTK_WIDGET(window_));
+        case WindowFlag::AlwaysOnTop:
+            return (state & GDK_WINDOW_STATE_ABOVE) != 0;
+        case WindowFlag::Closable:
+            return gtk_window_get_deletable(window_);
+        case WindowFlag::Decorated:
+            return gtk_window_get_decorated(window_);
+        case WindowFlag::Enabled:
+            return gtk_widget_get_sensitive(GTK_WIDGET(window_));
+        case WindowFlag::Focused:
+            return gtk_window_is_active(window_);
+        case WindowFlag::Fullscreen:
+            return (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+        case WindowFlag::Maximizable:
+            return settings_.maximizable && gtk_window_get_resizable(window_);
+        case WindowFlag::Maximized:
+            return gtk_window_is_maximized(window_);
+        case WindowFlag::Minimizable:
+            return settings_.minimizable;
+        case WindowFlag::Minimized:
+            return (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        case WindowFlag::Resizable:
+            return gtk_window_get_resizable(window_);
+        case WindowFlag::Visible:
+            return gtk_widget_get_visible(GTK_WIDGET(window_));
     }
     return false;
 }

@@ -99,7 +99,7 @@ class GtkAppWindow final : public WindowPort {
     config::WindowSettings settings_;
     const CommandRouter& router_;
     std::function<void()> on_destroyed_;
-    GtkWindow* window_ = nullptr;  // owned by GTK until destroyed
+    GtkWindow* window_ = nullptr;    // owned by GTK until destroyed
     WebKitWebView* view_ = nullptr;  // owned by the window
     GObjectPtr<WebKitUserContentManager> content_;
     std::shared_ptr<EventDelivery> delivery_ = std::make_shared<EventDelivery>();

@@ -16,8 +16,18 @@ struct PhysicalPosition {
 };
 
 enum class WindowFlag {
-    AlwaysOnTop, Closable, Decorated, Enabled, Focused, Fullscreen, Maximizable, Maximized,
-    Minimizable, Minimized, Resizable, Visible,
+    AlwaysOnTop,
+    Closable,
+    Decorated,
+    Enabled,
+    Focused,
+    Fullscreen,
+    Maximizable,
+    Maximized,
+    Minimizable,
+    Minimized,
+    Resizable,
+    Visible,
 };
 
 class WindowPort {
