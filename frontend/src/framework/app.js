@@ -1,6 +1,4 @@
-// Application information.
-import { invoke } from './core.js';
-
+// Application information. Loaded on demand, so it makes its own call into the bridge.
 export function getVersion() {
-  return invoke('plugin:app|version');
+  return window.__VANTOREL_INTERNALS__.invoke('plugin:app|version', {});
 }

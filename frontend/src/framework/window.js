@@ -1,13 +1,11 @@
-// The current window.
-import { invoke } from './core.js';
-
+// The current window. Loaded on demand, so it makes its own call into the bridge.
 class AppWindow {
   constructor(label) {
     this.label = label;
   }
 
   close() {
-    return invoke('plugin:window|close', { label: this.label });
+    return window.__VANTOREL_INTERNALS__.invoke('plugin:window|close', {});
   }
 }
 

@@ -1,29 +1,21 @@
 // The page's static tree before any script, and the wide and narrow layouts.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, openPage, openShellPage, screenshotPath } from './support/browser.js';
+import { pageSession, openPage, openShellPage, screenshotPath } from './support/browser.js';
 import { catalogue, dsnStatus, tracks } from './support/fixtures.js';
-import { startPageServer } from './support/server.js';
 
-let server;
-let browser;
+const session = pageSession();
 
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
-
+const shellPage = (options) =>
+  openShellPage(session.browser, session.server.url, { missions: catalogue(), trajectories: tracks() }, options);
 const box = (page, selector) => page.locator(selector).evaluate((el) => el.getBoundingClientRect().toJSON());
 
 describe('page layout', () => {
   test('before any script: the placeholder card, a dim closed DSN drawer, no panel, no About', async () => {
-    const { page, context } = await openPage(browser, server.url, { contextOptions: { javaScriptEnabled: false } });
+    const { page, context } = await openPage(session.browser, session.server.url, {
+      contextOptions: { javaScriptEnabled: false },
+    });
     assert.equal(await page.title(), 'Vantorel');
     assert.equal(await page.locator('#mission-list').innerText(), 'Loading missions...');
     assert.equal(await page.locator('#app-title').innerText(), 'VANTOREL');
@@ -39,7 +31,7 @@ describe('page layout', () => {
   });
 
   test('wide: canvas at the left, a 340 px sidebar at the right, a 400 px panel over it', async () => {
-    const { page, context } = await openShellPage(browser, server.url, { missions: catalogue(), trajectories: tracks() });
+    const { page, context } = await shellPage();
     const canvas = await box(page, '#trajectory-canvas');
     const sidebar = await box(page, '#sidebar');
     assert.equal(sidebar.width, 340);
@@ -55,12 +47,7 @@ describe('page layout', () => {
   });
 
   test('narrow (768 px and below): canvas above the list, touch keys, the panel\'s drag handle', async () => {
-    const { page, context } = await openShellPage(
-      browser,
-      server.url,
-      { missions: catalogue(), trajectories: tracks() },
-      { contextOptions: { viewport: { width: 760, height: 900 } } },
-    );
+    const { page, context } = await shellPage({ contextOptions: { viewport: { width: 760, height: 900 } } });
     await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
     const canvas = await box(page, '#trajectory-panel');
     const sidebar = await box(page, '#sidebar');
@@ -73,7 +60,8 @@ describe('page layout', () => {
     await page.keyboard.press('F1');
     assert.equal(await page.locator('.mobile-keys').isVisible(), true);
     assert.equal(await page.locator('.desktop-keys').isVisible(), false);
-    assert.deepEqual(await page.locator('.mobile-keys kbd').allTextContents(), ['Tap title', 'Pinch', 'Drag', 'Reset View']);
+    const keys = await page.locator('.mobile-keys kbd').allTextContents();
+    assert.deepEqual(keys, ['Tap title', 'Pinch', 'Drag', 'Reset View']);
     await page.screenshot({ path: screenshotPath('page-760x900-about.png') });
     await page.keyboard.press('F1');
 

@@ -1,40 +1,29 @@
 // The page inside the desktop shell: a fake bridge stands in for the native side.
 import assert from 'node:assert/strict';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 
-import { launchBrowser, openShellPage, screenshotPath, until } from './support/browser.js';
+import { pageSession, openShellPage, screenshotPath, until } from './support/browser.js';
 import { NOW, catalogue, dsnStatus, track, tracks } from './support/fixtures.js';
-import { startPageServer } from './support/server.js';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startPageServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = pageSession();
 
 async function boot(bridge = {}, options = {}) {
   const opened = await openShellPage(
-    browser,
-    server.url,
+    session.browser,
+    session.server.url,
     { missions: catalogue(), trajectories: tracks(), ...bridge },
     options,
   );
   const { page } = opened;
   opened.card = (id) => page.locator(`.mission-card[data-id="${id}"]`);
   opened.draws = () => page.evaluate(() => window.__draws);
-  opened.fake = (fn, arg) => page.evaluate(fn, arg);
   opened.trajectoryCalls = (id) => page.evaluate((x) => window.__fake.trajectoryCalls(x), id);
   opened.panelName = () => page.locator('#detail-panel .detail-name').textContent();
   opened.panelOpen = () => page.evaluate(() => document.getElementById('detail-panel').classList.contains('visible'));
   return opened;
 }
+
+const PSYCHE_TRACK = track('psyche', { at: () => [3e8, 1e8, 0] });
 
 const RGB = {
   green: 'rgb(74, 222, 128)',
@@ -432,7 +421,7 @@ describe('page in the shell', () => {
     await card('psyche').click();
     assert.equal(await trajectoryCalls('psyche'), 6);
     const drawsBefore = await draws();
-    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), track('psyche', { at: () => [3e8, 1e8, 0] }));
+    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), PSYCHE_TRACK);
     await page.clock.runFor(1000);
     assert.equal(await trajectoryCalls('psyche'), 7);
     assert.equal(await page.locator('#detail-panel .stat-label').first().textContent(), 'Distance (Sun)');
@@ -446,7 +435,7 @@ describe('page in the shell', () => {
   test('the retry pass brings late points to the cards', async () => {
     const { page, card, trajectoryCalls, context } = await boot();
     assert.equal(await card('psyche').locator('.card-metrics').count(), 0);
-    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), track('psyche', { at: () => [3e8, 1e8, 0] }));
+    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), PSYCHE_TRACK);
     await page.clock.runFor(2900);
     assert.equal(await trajectoryCalls('psyche'), 1);
     await page.clock.runFor(200);
@@ -462,7 +451,7 @@ describe('page in the shell', () => {
     await page.evaluate((pts) => {
       window.__fake.hold('psyche');
       window.__fake.setTrajectory('psyche', pts);
-    }, track('psyche', { at: () => [3e8, 1e8, 0] }));
+    }, PSYCHE_TRACK);
 
     await card('psyche').click();
     await card('voyager-1').click();

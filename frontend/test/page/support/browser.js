@@ -2,10 +2,12 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
 import { countCanvasDraws, installFakeBridge } from './fake_bridge.js';
 import { NOW } from './fixtures.js';
+import { startPageServer } from './server.js';
 
 const FRONTEND = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 
@@ -24,6 +26,20 @@ export function launchBrowser() {
   });
 }
 
+// One loopback server (started with `serverOptions`) and one browser for the tests of a file.
+export function pageSession(serverOptions) {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startPageServer(serverOptions);
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
+}
+
 // A page at `url` with its clock paused at NOW and, unless `bridge` is null, the fake bridge.
 // `contextOptions` go to the browser context (viewport, touch, scripts off).
 export async function openPage(browser, url, { bridge = null, contextOptions = {} } = {}) {
@@ -33,7 +49,8 @@ export async function openPage(browser, url, { bridge = null, contextOptions = {
   const errors = [];
   // Uncaught exceptions and unhandled rejections of the page's scripts.
   page.on('pageerror', (err) => errors.push(err));
-  await page.clock.install({ time: NOW });
+  // Installed a little earlier, since the installed clock runs until it is paused.
+  await page.clock.install({ time: NOW - 60000 });
   await page.clock.pauseAt(NOW);
   await page.addInitScript(countCanvasDraws);
   if (bridge) await page.addInitScript(installFakeBridge, bridge);

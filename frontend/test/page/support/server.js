@@ -1,20 +1,32 @@
 // A loopback server for the page: the page under the shell's completed script policy, its
 // scripts and style sheet, and, when asked, the HTTP and WebSocket paths a browser-only page uses.
+import { execFile } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
-import { existsSync, readdirSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
+import { mkdtemp, rm } from 'node:fs/promises';
 import { createServer } from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { promisify } from 'node:util';
 
 const FRONTEND = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 const CSP = "default-src 'self'; style-src 'self' 'unsafe-inline'";
 const NONCE_PLACEHOLDER = '__VANTOREL_NONCE_VAL__';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 
-// The built page when there is one, else the sources as they are.
-export function pageRoot() {
-  const dist = process.env.VANTOREL_PAGE_DIST ?? path.join(FRONTEND, 'dist');
-  return existsSync(path.join(dist, 'index.html')) ? dist : FRONTEND;
+// The page as the program embeds it: VANTOREL_PAGE_DIST when given, else a default build (no
+// analytics) made now into a folder of its own; the sources as they are while there is no build.
+async function preparePage() {
+  if (process.env.VANTOREL_PAGE_DIST) return { root: path.resolve(process.env.VANTOREL_PAGE_DIST) };
+  if (!existsSync(path.join(FRONTEND, 'build.mjs'))) return { root: FRONTEND };
+  const out = await mkdtemp(path.join(os.tmpdir(), 'vantorel-page-'));
+  const env = { ...process.env, VANTOREL_FRONTEND_OUT: out };
+  for (const key of ['VANTOREL_ANALYTICS_URL', 'VANTOREL_ANALYTICS_SITE_ID', 'VANTOREL_ANALYTICS_INTEGRITY']) {
+    delete env[key];
+  }
+  await promisify(execFile)(process.execPath, ['build.mjs'], { cwd: FRONTEND, env });
+  return { root: out, cleanup: () => rm(out, { recursive: true, force: true }) };
 }
 
 // The three scripts whose hashes the policy carries: app module, page module, window module.
@@ -60,10 +72,10 @@ function wsTextFrame(text) {
   return Buffer.concat([head, payload]);
 }
 
-// `api`: null, or { missions, trajectories: {id: points}, dsn: [status, ...] } for the
+// `api`: null, or { missions, trajectories: {id: points}, dsn: [message, ...] } for the
 // browser-only paths. `requests` records every request path in order.
 export async function startPageServer({ api = null } = {}) {
-  const root = pageRoot();
+  const { root, cleanup } = await preparePage();
   const hashes = scriptFiles(root).map((f) => sha256(readFileSync(f)));
   const requests = [];
   const sockets = new Set();
@@ -74,7 +86,7 @@ export async function startPageServer({ api = null } = {}) {
     if (url.pathname.startsWith('/api/')) return answerApi(api, url, res);
     const rel = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
     const file = path.resolve(root, rel);
-    if (!file.startsWith(root + path.sep) || !existsSync(file)) {
+    if (!file.startsWith(root + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }
@@ -101,7 +113,10 @@ export async function startPageServer({ api = null } = {}) {
       'HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n' +
         `Sec-WebSocket-Accept: ${wsAccept(req.headers['sec-websocket-key'])}\r\n\r\n`,
     );
-    for (const status of api.dsn ?? []) socket.write(wsTextFrame(JSON.stringify(status)));
+    // A text message is sent as it is, anything else as its JSON.
+    for (const message of api.dsn ?? []) {
+      socket.write(wsTextFrame(typeof message === 'string' ? message : JSON.stringify(message)));
+    }
     socket.on('data', () => {});
   });
 
@@ -114,7 +129,7 @@ export async function startPageServer({ api = null } = {}) {
       new Promise((resolve) => {
         for (const s of sockets) s.destroy();
         server.close(resolve);
-      }),
+      }).then(cleanup),
   };
 }
 
