@@ -89,6 +89,7 @@ describe('page in the shell', () => {
 
     await page.screenshot({ path: screenshotPath('page-1400x900-cards.png') });
     assert.deepEqual(errors, []);
+    assert.deepEqual(await page.evaluate(() => window.__policyViolations), []);
     await context.close();
   });
 
