@@ -5,7 +5,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
-import { watchPage, installFakeBridge } from './fake_bridge.js';
+import { installFakeBridge, watchPage } from './fake_bridge.js';
 import { NOW } from './fixtures.js';
 import { startPageServer } from './server.js';
 
