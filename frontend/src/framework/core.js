@@ -1,12 +1,21 @@
-// Commands of the native side, through the bridge the framework installs before the page runs.
-export function invoke(cmd, args = {}) {
-  return window.__VANTOREL_INTERNALS__.invoke(cmd, args);
+// Command calls over the bridge object that the shell puts on the page.
+const BRIDGE = '__VANTOREL_INTERNALS__';
+
+function bridge() {
+  return window[BRIDGE];
 }
 
-export function transformCallback(callback, once = false) {
-  return window.__VANTOREL_INTERNALS__.transformCallback(callback, once);
+// Fulfils with the command's JSON answer, rejects with its error text.
+export function invoke(cmd, args = {}) {
+  const internals = bridge();
+  if (!internals) return Promise.reject(`no bridge for ${cmd}`);
+  return internals.invoke(cmd, args);
+}
+
+export function transformCallback(fn, once = false) {
+  return bridge().transformCallback(fn, once);
 }
 
 export function unregisterCallback(id) {
-  window.__VANTOREL_INTERNALS__.unregisterCallback(id);
+  bridge()?.unregisterCallback(id);
 }

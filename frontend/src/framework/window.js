@@ -1,5 +1,5 @@
-// The page's window. Loaded on demand, so it carries its own call into the bridge.
-class Window {
+// The current window. Loaded on demand, so it makes its own call into the bridge.
+class AppWindow {
   constructor(label) {
     this.label = label;
   }
@@ -10,5 +10,5 @@ class Window {
 }
 
 export function getCurrentWindow() {
-  return new Window('main');
+  return new AppWindow('main');
 }
