@@ -164,7 +164,7 @@ TEST_F(WindowTest, CommandsEventsAndWindowSize) {
     run_page("bridge.html");
     const std::string calls = reports_.get("calls");
     const std::string expected[] = {
-        R"("echo":{"ok":{"a":[1,"two",null],"b":{"c":true}}})",
+        R"("echo":{"ok":{"a":[1,"two",null,{"c":true}]}})",
         R"("fail":{"err":"it failed \"as asked\""})",
         R"("unknown":{"err":"Command nope not found"})",
         R"("version":{"ok":"0.5.2"})",
