@@ -1,0 +1,28 @@
+#pragma once
+// What a built App holds.
+#include <memory>
+
+#include "config/app_context.hpp"
+#include "runtime/runtime.hpp"
+#include "webview/builder.hpp"
+
+namespace vantorel::webview {
+
+struct App::Impl {
+    Impl(config::AppContext ctx, SetupHook setup_hook, InvokeHandler handler)
+        : context(std::move(ctx)),
+          setup(std::move(setup_hook)),
+          invoke_handler(std::move(handler)),
+          runtime(std::make_unique<runtime::Runtime>()),
+          shared(std::make_shared<AppShared>()) {
+        shared->executor = runtime->executor();
+    }
+
+    config::AppContext context;
+    SetupHook setup;
+    InvokeHandler invoke_handler;
+    std::unique_ptr<runtime::Runtime> runtime;
+    std::shared_ptr<AppShared> shared;
+};
+
+}  // namespace vantorel::webview
