@@ -7,14 +7,15 @@
 // Prints the median of each, and ours as a share of the 100 ms frame interval.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { launchChromium, startFixtureServer } from '../../frontend/test/page/canvas_support.js';
+import { startFixtureServer } from '../../frontend/test/page/canvas_support.js';
+import { launchBrowser } from '../../frontend/test/page/support/browser.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const rounds = Number(process.argv[2] || 201);
 const FRAME_MS = 100;
 
 const server = await startFixtureServer(path.join(here, 'draw_bench.html'));
-const browser = await launchChromium();
+const browser = await launchBrowser();
 try {
   for (const dpr of [1, 2]) {
     const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, deviceScaleFactor: dpr });

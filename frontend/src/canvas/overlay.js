@@ -1,8 +1,7 @@
 // The text overlay over the view: mission name and present state at the upper left, the time
 // of the sample shown at the lower right.
 import { PALETTE, canvasFont } from './palette.js';
-import { parseTimeMs } from './time.js';
-import { formatClock, formatDistancePrecise } from './format_local.js';
+import { formatClock, formatDistancePrecise, parseTime } from '../format.js';
 
 const two = (n) => String(n).padStart(2, '0');
 
@@ -22,13 +21,13 @@ export function overlayText(mission, point, now) {
   const acc = point.acceleration_km_s2;
   if (acc != null) lines.push(`Accel: ${acc >= 0 ? '+' : ''}${(acc * 1000).toFixed(4)} m/s²`);
   if (mission.status === 'active') {
-    const met = Math.floor((now - parseTimeMs(mission.launch_date)) / 1000);
+    const met = Math.floor((now - parseTime(mission.launch_date)) / 1000);
     if (met > 0) lines.push(`MET: T+${formatClock(met)}`);
   }
   return {
     name: mission.name,
     lines,
-    footer: `Est. from ${footerTime(parseTimeMs(point.timestamp))} UTC`,
+    footer: `Est. from ${footerTime(parseTime(point.timestamp))} UTC`,
   };
 }
 

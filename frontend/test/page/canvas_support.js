@@ -1,10 +1,9 @@
 // Page-test support for the trajectory canvas: a loopback server for a small fixture page that
-// loads the canvas modules straight from the source tree, and Debian's chromium.
+// loads the canvas modules straight from the source tree.
 import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const srcRoot = path.resolve(here, '../../src');
@@ -33,13 +32,4 @@ export async function startFixtureServer(fixture = path.join(here, 'canvas_fixtu
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
-}
-
-export function launchChromium() {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-      '--disable-sync', '--no-first-run'],
-  });
 }

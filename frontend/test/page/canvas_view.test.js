@@ -2,7 +2,8 @@
 // and the wheel, mouse, touch and resize handling, on a fixture page served from loopback.
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchChromium, startFixtureServer } from './canvas_support.js';
+import { startFixtureServer } from './canvas_support.js';
+import { launchBrowser } from './support/browser.js';
 
 const SPACECRAFT = [74, 222, 128];
 const EARTH = [56, 189, 248];
@@ -14,7 +15,7 @@ let browser;
 
 before(async () => {
   server = await startFixtureServer();
-  browser = await launchChromium();
+  browser = await launchBrowser();
 });
 
 after(async () => {

@@ -4,7 +4,6 @@ import {
   auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex, projectEcliptic,
 } from '../../src/canvas/geometry.js';
 import { generateStars } from '../../src/canvas/stars.js';
-import { parseTimeMs } from '../../src/canvas/time.js';
 import { decimateColumns, simplify, zoomLevel } from '../../src/canvas/paths.js';
 import { candidateBaselines, placeLabels } from '../../src/canvas/labels.js';
 import { milestonePlaces } from '../../src/canvas/markers.js';
@@ -12,23 +11,6 @@ import { mission, track } from './canvas_support.js';
 
 const T0 = Date.UTC(2026, 3, 1);
 const MIN = 60000;
-
-test('RFC 3339 texts parse to epoch milliseconds', () => {
-  for (const [text, ms] of [
-    ['2026-04-03T12:34:56Z', Date.UTC(2026, 3, 3, 12, 34, 56)],
-    ['2026-04-03T12:34:56.250Z', Date.UTC(2026, 3, 3, 12, 34, 56, 250)],
-    ['2026-04-03T12:34:56.000000001Z', Date.UTC(2026, 3, 3, 12, 34, 56) + 1e-6],
-    ['2026-04-03T14:34:56+02:00', Date.UTC(2026, 3, 3, 12, 34, 56)],
-  ]) assert.equal(parseTimeMs(text), ms, text);
-  for (const bad of ['', 'yesterday', null, undefined, '2026-04-03', '2026-13-03T12:34:56Z', '2026-04-03T12:34:56.Z',
-    '2026-04-03T1a:34:56Z']) assert.ok(Number.isNaN(parseTimeMs(bad)), String(bad));
-  // The same instants as the platform's parser over four centuries, leap days included.
-  for (let t = Date.UTC(1900, 0, 1); t < Date.UTC(2300, 0, 1); t += 86400000 * 97.3 + 12345) {
-    const text = new Date(t).toISOString();
-    assert.equal(parseTimeMs(text), Date.parse(text), text);
-  }
-  assert.equal(parseTimeMs('2024-02-29T00:00:00Z'), Date.UTC(2024, 1, 29));
-});
 
 test('projection tilts y and z by the obliquity of the ecliptic', () => {
   const [X, Y] = projectEcliptic({ x: 5, y: 1, z: 1 });
