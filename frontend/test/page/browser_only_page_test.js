@@ -40,6 +40,7 @@ describe('page without the shell', () => {
     await eventually(() => retries() === 2);
 
     assert.deepEqual(errors, []);
+    assert.deepEqual(await page.evaluate(() => window.__policyViolations), [], 'the stream is on the page origin');
     await context.close();
   });
 

@@ -5,7 +5,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 
-import { countCanvasDraws, installFakeBridge } from './fake_bridge.js';
+import { installFakeBridge, watchPage } from './fake_bridge.js';
 import { NOW } from './fixtures.js';
 import { startPageServer } from './server.js';
 
@@ -52,7 +52,7 @@ export async function openPage(browser, url, { bridge = null, contextOptions = {
   // Installed a little earlier, since the installed clock runs until it is paused.
   await page.clock.install({ time: NOW - 60000 });
   await page.clock.pauseAt(NOW);
-  await page.addInitScript(countCanvasDraws);
+  await page.addInitScript(watchPage);
   if (bridge) await page.addInitScript(installFakeBridge, bridge);
   await page.goto(url);
   return { page, context, errors };

@@ -76,8 +76,13 @@ export function installFakeBridge({ missions, trajectories, version = '0.5.2' })
   };
 }
 
-// Counts full-canvas clears, one per drawn frame, in every canvas of the page.
-export function countCanvasDraws() {
+// Counts full-canvas clears, one per drawn frame, in every canvas of the page, and notes every
+// refusal of the page's script policy.
+export function watchPage() {
+  window.__policyViolations = [];
+  document.addEventListener('securitypolicyviolation', (e) => {
+    window.__policyViolations.push(`${e.effectiveDirective} ${e.blockedURI}`);
+  });
   window.__draws = 0;
   const clear = CanvasRenderingContext2D.prototype.clearRect;
   CanvasRenderingContext2D.prototype.clearRect = function (...args) {

@@ -1,40 +1,22 @@
-// The page inside the desktop shell: a fake bridge stands in for the native side.
+// The page in the shell: its cards, the DSN drawer and mission updates.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pageSession, openShellPage, screenshotPath, until } from './support/browser.js';
-import { NOW, catalogue, dsnStatus, track, tracks } from './support/fixtures.js';
+import { pageSession, screenshotPath, until } from './support/browser.js';
+import { NOW, catalogue, dsnStatus } from './support/fixtures.js';
+import { bootShellPage } from './support/shell_page.js';
 
 const session = pageSession();
-
-async function boot(bridge = {}, options = {}) {
-  const opened = await openShellPage(
-    session.browser,
-    session.server.url,
-    { missions: catalogue(), trajectories: tracks(), ...bridge },
-    options,
-  );
-  const { page } = opened;
-  opened.card = (id) => page.locator(`.mission-card[data-id="${id}"]`);
-  opened.draws = () => page.evaluate(() => window.__draws);
-  opened.trajectoryCalls = (id) => page.evaluate((x) => window.__fake.trajectoryCalls(x), id);
-  opened.panelName = () => page.locator('#detail-panel .detail-name').textContent();
-  opened.panelOpen = () => page.evaluate(() => document.getElementById('detail-panel').classList.contains('visible'));
-  return opened;
-}
-
-const PSYCHE_TRACK = track('psyche', { at: () => [3e8, 1e8, 0] });
+const boot = (bridge, options) => bootShellPage(session, bridge, options);
 
 const RGB = {
   green: 'rgb(74, 222, 128)',
   blue: 'rgb(56, 189, 248)',
   amber: 'rgb(251, 191, 36)',
   dim: 'rgb(100, 116, 139)',
-  secondary: 'rgb(148, 163, 184)',
-  red: 'rgb(248, 113, 113)',
 };
 
-describe('page in the shell', () => {
+describe('cards, DSN drawer and mission updates in the shell', () => {
   test('cards of the built-in catalogue: badges, metrics, MET ticking, next milestone', async () => {
     const { page, card, errors, context } = await boot();
     const names = await page.locator('.mission-card .name').allTextContents();
@@ -89,6 +71,7 @@ describe('page in the shell', () => {
 
     await page.screenshot({ path: screenshotPath('page-1400x900-cards.png') });
     assert.deepEqual(errors, []);
+    assert.deepEqual(await page.evaluate(() => window.__policyViolations), []);
     await context.close();
   });
 
@@ -197,133 +180,6 @@ describe('page in the shell', () => {
     await context.close();
   });
 
-  test('the detail panel closes by back button, Escape, history back and a swipe on its handle', async () => {
-    // The handle shows on narrow windows, the ones with touch.
-    const { page, card, panelOpen, context } = await boot(
-      {},
-      { contextOptions: { hasTouch: true, viewport: { width: 760, height: 900 } } },
-    );
-    const open = async () => {
-      await card('artemis-2').locator('.card-details-btn').click();
-      assert.equal(await panelOpen(), true);
-    };
-    const historyLength = () => page.evaluate(() => history.length);
-
-    const start = await historyLength();
-    await open();
-    assert.equal(await historyLength(), start + 1, 'opening pushes one entry');
-    await page.click('#detail-back-btn');
-    assert.equal(await panelOpen(), false);
-
-    await open();
-    await page.keyboard.press('Escape');
-    assert.equal(await panelOpen(), false);
-
-    await open();
-    await page.evaluate(() => history.back());
-    await until(page, () => !document.getElementById('detail-panel').classList.contains('visible'));
-
-    const swipe = (dx) =>
-      page.evaluate((distance) => {
-        const handle = document.getElementById('detail-handle');
-        const touch = (x) => new Touch({ identifier: 1, target: handle, clientX: x, clientY: 300 });
-        handle.dispatchEvent(new TouchEvent('touchstart', { touches: [touch(500)], bubbles: true }));
-        handle.dispatchEvent(
-          new TouchEvent('touchend', { touches: [], changedTouches: [touch(500 + distance)], bubbles: true }),
-        );
-      }, dx);
-    await open();
-    await swipe(40);
-    assert.equal(await panelOpen(), true, '40 px is not enough');
-    await swipe(-80);
-    assert.equal(await panelOpen(), true, 'a swipe to the left does not close');
-    await swipe(41);
-    assert.equal(await panelOpen(), false);
-
-    await open();
-    await page.click('#detail-handle');
-    assert.equal(await panelOpen(), false, 'a click on the handle closes');
-    await context.close();
-  });
-
-  test('the crew list opens and closes by its toggle', async () => {
-    const { page, card, context } = await boot();
-    await card('artemis-2').locator('.card-details-btn').click();
-    const grid = page.locator('#crew-list');
-    const arrow = page.locator('.crew-toggle .toggle-arrow');
-    assert.equal(await grid.getAttribute('class'), 'crew-grid collapsed');
-    assert.equal(await grid.isVisible(), false);
-    assert.equal(await page.locator('.crew-toggle').textContent(), 'Crew ▶');
-
-    await page.click('.crew-toggle');
-    assert.equal(await grid.isVisible(), true);
-    assert.equal(await arrow.getAttribute('class'), 'toggle-arrow open');
-    const crew = await page.locator('.crew-card').evaluateAll((cards) =>
-      cards.map((c) => [...c.children].map((x) => x.textContent).slice(0, 3)),
-    );
-    assert.deepEqual(crew[3], ['Jeremy Hansen', 'Mission Specialist 2', 'CSA · Canada']);
-    assert.equal(crew.length, 4);
-
-    await page.click('.crew-toggle');
-    assert.equal(await grid.isVisible(), false);
-    assert.equal(await arrow.getAttribute('class'), 'toggle-arrow');
-    await context.close();
-  });
-
-  test('About: F1, a title click and Close; the version in the shell; Escape prefers the panel', async () => {
-    const { page, card, panelOpen, context } = await boot();
-    const overlay = page.locator('#about-overlay');
-    const shown = () => overlay.isVisible();
-    await until(page, () => document.getElementById('about-version').textContent !== '');
-    assert.equal(await page.locator('#about-version').textContent(), 'v0.5.2');
-    assert.equal(await shown(), false);
-
-    await page.keyboard.press('F1');
-    assert.equal(await shown(), true);
-    assert.equal(await page.locator('.desktop-keys').isVisible(), true);
-    assert.equal(await page.locator('.mobile-keys').isVisible(), false);
-    await page.keyboard.press('F1');
-    assert.equal(await shown(), false);
-
-    await page.click('#app-title');
-    assert.equal(await shown(), true);
-    await page.click('#about-close');
-    assert.equal(await shown(), false);
-    await page.click('#app-title');
-    // The overlay covers the title; its click handler still toggles.
-    await page.locator('#app-title').dispatchEvent('click');
-    assert.equal(await shown(), false);
-
-    await card('artemis-2').locator('.card-details-btn').click();
-    await page.keyboard.press('F1');
-    await page.keyboard.press('Escape');
-    assert.equal(await panelOpen(), false);
-    assert.equal(await shown(), true, 'the first Escape closes only the panel');
-    await page.keyboard.press('Escape');
-    assert.equal(await shown(), false);
-    await context.close();
-  });
-
-  test('a refused version call reads "dev"', async () => {
-    const { page, context } = await boot({ version: null });
-    await until(page, () => document.getElementById('about-version').textContent !== '');
-    assert.equal(await page.locator('#about-version').textContent(), 'dev');
-    await context.close();
-  });
-
-  test('Ctrl+w closes the window through the window module; Ctrl+W does nothing', async () => {
-    const { page, context } = await boot();
-    const closes = () => page.evaluate(() => window.__fake.calls.filter((c) => c.cmd === 'plugin:window|close'));
-    await page.keyboard.press('Control+Shift+KeyW');
-    await page.keyboard.press('Control+KeyQ');
-    await page.waitForTimeout(200);
-    assert.deepEqual(await closes(), []);
-    await page.keyboard.press('Control+KeyW');
-    await until(page, () => window.__fake.commandCount('plugin:window|close') > 0);
-    assert.equal((await closes()).length, 1);
-    await context.close();
-  });
-
   test('"missions:updated" redraws the cards and the open panel but not the canvas', async () => {
     const { page, card, draws, panelOpen, context } = await boot();
     await card('artemis-2').locator('.card-details-btn').click();
@@ -393,100 +249,6 @@ describe('page in the shell', () => {
         assert.equal(await link.count(), 0, id);
       }
     }
-    await context.close();
-  });
-
-  test('a selected mission without points polls once a second until points arrive', async () => {
-    const { page, card, trajectoryCalls, draws, context } = await boot();
-    assert.equal(await trajectoryCalls('psyche'), 1);
-    await page.clock.runFor(3500); // past the one retry pass, still without points
-    assert.equal(await trajectoryCalls('psyche'), 2);
-
-    await card('psyche').click();
-    assert.equal(await trajectoryCalls('psyche'), 3, 'the first request goes out at once');
-    assert.equal(
-      await page.locator('#detail-panel .detail-empty').textContent(),
-      'Trajectory data unavailable for this mission.',
-    );
-    await page.clock.runFor(1000);
-    assert.equal(await trajectoryCalls('psyche'), 4);
-    await page.clock.runFor(1000);
-    assert.equal(await trajectoryCalls('psyche'), 5);
-
-    // Another selection ends the polling.
-    await card('mro').click();
-    await page.clock.runFor(3000);
-    assert.equal(await trajectoryCalls('psyche'), 5);
-
-    await card('psyche').click();
-    assert.equal(await trajectoryCalls('psyche'), 6);
-    const drawsBefore = await draws();
-    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), PSYCHE_TRACK);
-    await page.clock.runFor(1000);
-    assert.equal(await trajectoryCalls('psyche'), 7);
-    assert.equal(await page.locator('#detail-panel .stat-label').first().textContent(), 'Distance (Sun)');
-    assert.equal(await page.locator('#detail-panel .stat-value').first().textContent(), '316.2M km');
-    assert.ok((await draws()) > drawsBefore, 'the canvas shows the points');
-    await page.clock.runFor(3000);
-    assert.equal(await trajectoryCalls('psyche'), 7, 'polling ended');
-    await context.close();
-  });
-
-  test('the retry pass brings late points to the cards', async () => {
-    const { page, card, trajectoryCalls, context } = await boot();
-    assert.equal(await card('psyche').locator('.card-metrics').count(), 0);
-    await page.evaluate((pts) => window.__fake.setTrajectory('psyche', pts), PSYCHE_TRACK);
-    await page.clock.runFor(2900);
-    assert.equal(await trajectoryCalls('psyche'), 1);
-    await page.clock.runFor(200);
-    assert.equal(await trajectoryCalls('psyche'), 2);
-    assert.equal(await card('psyche').locator('.card-metrics span').first().textContent(), '316.2M km from Sun');
-    assert.equal(await trajectoryCalls('voyager-1'), 1, 'only missions without points are retried');
-    await context.close();
-  });
-
-  test('a trajectory answer for a mission no longer selected is cached, not drawn', async () => {
-    const { page, card, trajectoryCalls, panelName, context } = await boot();
-    await page.clock.runFor(3500);
-    await page.evaluate((pts) => {
-      window.__fake.hold('psyche');
-      window.__fake.setTrajectory('psyche', pts);
-    }, PSYCHE_TRACK);
-
-    await card('psyche').click();
-    await card('voyager-1').click();
-    // The view redraws ten times a second: watch which mission its overlay names.
-    await page.evaluate(() => {
-      window.__canvasTexts = [];
-      const fillText = CanvasRenderingContext2D.prototype.fillText;
-      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
-        window.__canvasTexts.push(text);
-        return fillText.call(this, text, ...rest);
-      };
-    });
-    await page.evaluate(() => window.__fake.release('psyche'));
-    await page.evaluate(() => new Promise((resolve) => queueMicrotask(resolve)));
-    await page.clock.runFor(100);
-    assert.equal(await panelName(), 'Voyager 1');
-    const drawn = await page.evaluate(() => window.__canvasTexts);
-    assert.ok(drawn.includes('Voyager 1') && !drawn.includes('Psyche'), 'the canvas keeps Voyager 1');
-
-    const calls = await trajectoryCalls('psyche');
-    await card('psyche').click();
-    assert.equal(await trajectoryCalls('psyche'), calls, 'the late answer was cached');
-    assert.equal(await page.locator('#detail-panel .stat-value').first().textContent(), '316.2M km');
-    await context.close();
-  });
-
-  test('every five minutes the selected active mission\'s tracks are fetched again', async () => {
-    const { page, trajectoryCalls, draws, context } = await boot();
-    const drawsBefore = await draws();
-    await page.clock.runFor(299000);
-    assert.equal(await trajectoryCalls('artemis-2'), 1);
-    await page.clock.runFor(1000);
-    await until(page, () => window.__fake.trajectoryCalls('artemis-2-moon') === 2);
-    assert.equal(await trajectoryCalls('artemis-2'), 2);
-    assert.ok((await draws()) > drawsBefore);
     await context.close();
   });
 
