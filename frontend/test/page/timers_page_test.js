@@ -62,7 +62,7 @@ describe('selection polling, retry pass and refresh in the shell', () => {
   });
 
   test('a trajectory answer for a mission no longer selected is cached, not drawn', async () => {
-    const { page, card, trajectoryCalls, draws, panelName, context } = await boot();
+    const { page, card, trajectoryCalls, panelName, context } = await boot();
     await page.clock.runFor(3500);
     await page.evaluate((pts) => {
       window.__fake.hold('psyche');
@@ -71,12 +71,21 @@ describe('selection polling, retry pass and refresh in the shell', () => {
 
     await card('psyche').click();
     await card('voyager-1').click();
-    const drawsBefore = await draws();
+    // The view redraws ten times a second: watch which mission its overlay names.
+    await page.evaluate(() => {
+      window.__canvasTexts = [];
+      const fillText = CanvasRenderingContext2D.prototype.fillText;
+      CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+        window.__canvasTexts.push(text);
+        return fillText.call(this, text, ...rest);
+      };
+    });
     await page.evaluate(() => window.__fake.release('psyche'));
     await page.evaluate(() => new Promise((resolve) => queueMicrotask(resolve)));
     await page.clock.runFor(100);
     assert.equal(await panelName(), 'Voyager 1');
-    assert.equal(await draws(), drawsBefore, 'the canvas keeps Voyager 1');
+    const drawn = await page.evaluate(() => window.__canvasTexts);
+    assert.ok(drawn.includes('Voyager 1') && !drawn.includes('Psyche'), 'the canvas keeps Voyager 1');
 
     const calls = await trajectoryCalls('psyche');
     await card('psyche').click();
