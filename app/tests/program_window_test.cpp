@@ -123,6 +123,11 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     ASSERT_TRUE(program.wait_for_output("Trajectory cache updated: ", 40s)) << program.out();
     ASSERT_TRUE(program.wait_for_output("DSN update: 2 stations, 2 total dishes\n", 5s));
 
+    // The page's update check went through the bridge, the dispatcher and the version command.
+    ASSERT_TRUE(version.wait_for_requests(1, 20s));
+    EXPECT_EQ(version.requests()[0].target, "/version/windows");
+    EXPECT_EQ(version.requests()[0].header("User-Agent"), std::nullopt);
+
     ASSERT_TRUE(testing::request_close(display.name(), kWindowTitle));
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0)) << program.err();
     EXPECT_EQ(program.err(), "");
@@ -135,8 +140,11 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
         return std::count(service.begin(), service.end(), line);
     };
     EXPECT_EQ(count("DEBUG DSN update: 2 stations, 2 total dishes"), 2) << program.out();
-    EXPECT_EQ(count("INFO Refreshing trajectory data..."), 1);
-    EXPECT_EQ(count("INFO Missions config: checking for updates..."), 1);
+    EXPECT_EQ(count("INFO Trajectory cache updated: 0 total points"), 1);
+    EXPECT_EQ(count("INFO Missions config: initial load complete"), 1);
+    // The later runs of the two slow loops are half an hour and an hour away.
+    EXPECT_EQ(count("INFO Refreshing trajectory data..."), 0);
+    EXPECT_EQ(count("INFO Missions config: checking for updates..."), 0);
     const auto config = messages_of(lines, "quorvane_core::missions_config");
     const std::string source =
         "INFO Missions config source: remote " + missions.base_url() + "/api/missions-config";
@@ -144,10 +152,12 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
               (std::vector<std::string>{source, "INFO Missions config: fetched 13 missions from " +
                                                     missions.base_url() + "/api/missions-config"}))
         << program.out();
-    // Nothing at a verbosity the default filter holds back for the platform's targets.
     for (const auto& l : lines) {
-        if (l.target.rfind("quorvane_core::", 0) == 0) continue;
-        EXPECT_NE(l.level, "DEBUG") << l.target << ": " << l.message;
+        EXPECT_NE(l.level, "ERROR") << l.target << ": " << l.message;
+        // The default filter holds back the platform's DEBUG records.
+        if (l.target.rfind("quorvane_core::", 0) != 0) {
+            EXPECT_NE(l.level, "DEBUG") << l.target << ": " << l.message;
+        }
     }
 }
 
