@@ -43,8 +43,8 @@ exit "$status"
 }
 
 // What the canvas shows, counted in its device pixels by colour: the path and Earth blue, the
-// spacecraft green, the Sun amber; and the blue or amber pixels about the two view centres
-// (the Earth of the cislunar view, the central body of the generic one).
+// spacecraft green, the Sun amber; and the bodies at the two view centres (the Earth of the
+// cislunar view, the Sun of the generic one), by hue, since the spacecraft's glow may tint them.
 const CANVAS_PIXELS = `
 const c = document.getElementById('trajectory-canvas');
 const w = c.width, h = c.height;
@@ -54,21 +54,23 @@ const near = (i, r, g, b) => Math.abs(d[i] - r) <= 4 && Math.abs(d[i + 1] - g) <
     Math.abs(d[i + 2] - b) <= 4 && d[i + 3] >= 40;
 const out = { w, h, blue: 0, blueFar: 0, blueAtEarth: 0, green: 0, amber: 0, amberAtCentre: 0,
     sx: 0, sy: 0 };
+const opaque = (i) => d[i + 3] >= 200;
+const bluish = (i) => opaque(i) && d[i] <= 90 && d[i + 2] >= 150;
+const amberish = (i) => opaque(i) && d[i] >= 170 && d[i + 1] >= 150 && d[i + 2] <= 100;
 const ey = 0.5 * h, ex = 0.35 * w, gx = 0.45 * w;
 for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
         const i = (y * w + x) * 4;
+        if (Math.hypot(x - ex, y - ey) <= 10 && bluish(i)) out.blueAtEarth++;
+        if (Math.hypot(x - gx, y - ey) <= 8 && amberish(i)) out.amberAtCentre++;
         if (near(i, 56, 189, 248)) {
             out.blue++;
             out.sx += x; out.sy += y;
-            const r = Math.hypot(x - ex, y - ey);
-            if (r > 40) out.blueFar++;
-            if (r <= 10) out.blueAtEarth++;
+            if (Math.hypot(x - ex, y - ey) > 40) out.blueFar++;
         } else if (near(i, 74, 222, 128)) {
             out.green++;
         } else if (near(i, 251, 191, 36)) {
             out.amber++;
-            if (Math.hypot(x - gx, y - ey) <= 8) out.amberAtCentre++;
         }
     }
 }
