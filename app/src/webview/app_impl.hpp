@@ -5,6 +5,7 @@
 #include "config/app_context.hpp"
 #include "runtime/runtime.hpp"
 #include "webview/builder.hpp"
+#include "webview/window_system.hpp"
 
 namespace vantorel::webview {
 
@@ -23,6 +24,8 @@ struct App::Impl {
     InvokeHandler invoke_handler;
     std::unique_ptr<runtime::Runtime> runtime;
     std::shared_ptr<AppShared> shared;
+    App* app = nullptr;       // the App that owns this, for the setup hook
+    WindowSystemPtr windows;  // while running; goes before the context it refers to
 };
 
 }  // namespace vantorel::webview

@@ -15,12 +15,18 @@ Builder& Builder::invoke_handler(InvokeHandler handler) {
 }
 
 Result<App, std::string> Builder::build(config::AppContext context) {
+    if (auto ready = init_window_system(); !ready) return err(std::move(ready).error());
     auto impl = std::make_unique<App::Impl>(std::move(context), std::move(setup_),
                                             std::move(invoke_handler_));
     return App(std::move(impl));
 }
 
 App::App(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Status<std::string> App::run() {
+    impl_->app = this;
+    return run_window_loop(*impl_);
+}
 App::App(App&&) noexcept = default;
 App& App::operator=(App&&) noexcept = default;
 App::~App() = default;
