@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -132,6 +133,8 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0)) << program.err();
     EXPECT_EQ(program.err(), "");
 
+    // Kept beside the test for a look after the run.
+    std::ofstream("program_window_test.log") << program.out();
     const auto lines = parse_log(program.out());
     const auto service = messages_of(lines, "quorvane_core::service");
     ASSERT_GE(service.size(), 5u) << program.out();
