@@ -100,6 +100,12 @@ class ProgramWindowTest : public ::testing::Test {
             {"VANTOREL_TEST_VERSION_URL", version.base_url() + "/version/windows"},
         };
         if (!display.empty()) env["DISPLAY"] = display;
+#if defined(__SANITIZE_THREAD__)
+        // GLib, GTK and WebKit are not built with ThreadSanitizer, which cannot see their locks:
+        // every hand-over to the GTK thread would be reported. Our threads are checked by the
+        // in-process tests; here the program runs with reports off.
+        env["TSAN_OPTIONS"] = "report_bugs=0";
+#endif
         return testing::environment_without_display(env);
     }
 
