@@ -64,6 +64,17 @@ TEST_F(DsnClientTest, GetsTheFeedPathWithoutUserAgent) {
     EXPECT_TRUE(seen[0].body.empty());
 }
 
+TEST_F(DsnClientTest, FetchesOnOneClientShareOneConnection) {
+    server.set_handler([](const testing::ReceivedRequest&) {
+        return FakeReply::text(200, std::string(kFeed), "text/xml");
+    });
+    auto client = new_dsn_client(server.base_url(), 20s);
+    ASSERT_TRUE(client.ok());
+    for (int i = 0; i < 3; ++i) expect_one_station(fetch_dsn_status(client.value()));
+    EXPECT_EQ(server.request_count(), 3u);
+    EXPECT_EQ(server.connection_count(), 1u);
+}
+
 TEST_F(DsnClientTest, NewClientHasTheTenSecondTimeoutAndNoUserAgent) {
     auto client = new_dsn_client();
     ASSERT_TRUE(client.ok());
