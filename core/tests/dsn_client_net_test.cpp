@@ -129,8 +129,14 @@ TEST_F(DsnClientTest, ErrorStatusesAreHttpFailuresWhateverTheBody) {
 }
 
 TEST_F(DsnClientTest, BodyContentDecidesTheRest) {
-    // An empty 200 reply is a status without stations.
+    // A reply with no element is no feed: the caller keeps the status it has.
     server.enqueue(FakeReply::text(200, ""));
+    expect_error(fetch(), false, "Failed to parse DSN XML: XML parse error: no element found");
+    server.enqueue(FakeReply::text(200, "down for maintenance"));
+    expect_error(fetch(), false, "Failed to parse DSN XML: XML parse error: no element found");
+
+    // A document with elements but no station is a status without stations.
+    server.enqueue(FakeReply::text(200, "<dsn/>", "text/xml"));
     const UtcDateTime before = UtcDateTime::now();
     const Result<DsnStatus, DsnError> empty = fetch();
     ASSERT_TRUE(empty.ok()) << empty.error().display();

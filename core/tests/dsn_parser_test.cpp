@@ -216,7 +216,7 @@ TEST(ParseDsnXml, StationsAndTheirNames) {
 
 TEST(ParseDsnXml, DocumentsWithoutStations) {
     for (std::string_view xml :
-         {"", "plain words, no tags", "<dsn></dsn>", "<dsn><dish name=\"a\"></dish>",
+         {"<dsn></dsn>", "<dsn><dish name=\"a\"></dish>", "words <br/> around an element",
           "<?xml version='1.0'?><!-- x --><dsn><![CDATA[1700000000000]]></dsn>"}) {
         const DsnStatus s = parse_ok(xml);
         EXPECT_TRUE(s.stations.empty()) << xml;
@@ -279,6 +279,15 @@ TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
          "element <br> at line 1, column 29"},
         {"<dsn><!-- never closed",
          "Failed to parse DSN XML: XML parse error: unclosed comment at line 1, column 6"},
+        // No element at all: an empty reply, a maintenance text, JSON from a proxy.
+        {"", "Failed to parse DSN XML: XML parse error: no element found"},
+        {" \r\n", "Failed to parse DSN XML: XML parse error: no element found"},
+        {"Service temporarily unavailable",
+         "Failed to parse DSN XML: XML parse error: no element found"},
+        {R"({"error":"bad gateway"})",
+         "Failed to parse DSN XML: XML parse error: no element found"},
+        {"<?xml version='1.0'?><!DOCTYPE dsn><!-- x --><![CDATA[<dsn/>]]>1700000000000",
+         "Failed to parse DSN XML: XML parse error: no element found"},
     };
     for (const ErrorCase& c : cases) {
         Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
