@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,50 @@ TEST(ParseDsnXml, SignalsMatchTheirTarget) {
          {"station x x", "  a target=- band=- up=- down=- power=- range=- rtlt=- az=0 el=0",
           "  b target=SC band=- up=- down=- power=- range=- rtlt=- az=0 el=0"}},
     });
+}
+
+// A dish with many signals pairs exactly as one with a few: the first active signal of each kind
+// for the target's name, whatever stands between.
+TEST(ParseDsnXml, ADishWithManySignalsPairsLikeOneWithFew) {
+    // Signal i carries the rate i + 1, so a row's rates name the signal it paired with.
+    struct Signal {
+        const char* kind;
+        std::optional<std::string> spacecraft;
+        bool active = true;
+    };
+    std::vector<Signal> signals;
+    for (int i = 0; i < 40; ++i) {
+        signals.push_back({i % 2 == 0 ? "downSignal" : "upSignal", "S" + std::to_string(i % 15)});
+    }
+    signals.push_back({"downSignal", std::nullopt});
+    signals.push_back({"downSignal", "LATE"});
+    signals[3].active = false;  // the first upSignal of S3 is inactive: the next one counts
+    const std::vector<std::string> targets = {"S0", "S3", "S14", "LATE", "NONE", "S0", ""};
+
+    std::string xml = R"(<station name="x"/><dish name="d">)";
+    for (const std::string& t : targets) xml += "<target name=\"" + t + "\"/>";
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const Signal& sig = signals[i];
+        xml += std::string("<") + sig.kind + " active=\"" + (sig.active ? "true" : "false") +
+               "\" dataRate=\"" + std::to_string(i + 1) + "\"" +
+               (sig.spacecraft ? " spacecraft=\"" + *sig.spacecraft + "\"" : "") + "/>";
+    }
+    xml += "</dish>";
+
+    Lines expected = {"station x x"};
+    for (const std::string& t : targets) {
+        std::string down = "-", up = "-";
+        for (std::size_t i = 0; i < signals.size(); ++i) {
+            const Signal& sig = signals[i];
+            if (!sig.active || sig.spacecraft != t) continue;
+            std::string& slot = std::string_view(sig.kind) == "downSignal" ? down : up;
+            if (slot == "-") slot = std::to_string(i + 1);
+        }
+        expected.push_back("  d target=" + t + " band=- up=" + up + " down=" + down +
+                           " power=- range=- rtlt=- az=0 el=0");
+    }
+    EXPECT_EQ(status_lines(parse_ok(xml)), expected);
+    EXPECT_EQ(expected[2], "  d target=S3 band=- up=34 down=19 power=- range=- rtlt=- az=0 el=0");
 }
 
 TEST(ParseDsnXml, NumbersFollowTheReadingRules) {
