@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libasio-dev libcurl4-openssl-dev
   nlohmann-json3-dev libsimdjson-dev libxml2-dev libexpat1-dev
+  libwebkit2gtk-4.1-dev libbrotli-dev libssl-dev nodejs npm
+  xvfb xauth chromium dpkg-dev
 )
 
 missing=()

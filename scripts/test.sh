@@ -11,4 +11,8 @@ jobs=${JOBS:-$(nproc)}
 # shellcheck disable=SC2086
 cmake -S "$root" -B "$build" -G Ninja ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" ${CTEST_ARGS:-}
+# The window tests need a display: without one, the tests run inside a virtual X server.
+runner=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then runner=(xvfb-run -a); fi
+# shellcheck disable=SC2086
+"${runner[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" ${CTEST_ARGS:-}

@@ -1,2 +1,8 @@
-// Start-up of the page.
-document.getElementById('app').textContent = 'Vantorel';
+// Entry of the page's script.
+import { wireControls } from './controls.js';
+import { installKeyHandlers } from './keys.js';
+import { boot } from './startup.js';
+
+installKeyHandlers();
+document.addEventListener('DOMContentLoaded', boot);
+document.addEventListener('DOMContentLoaded', wireControls);

@@ -1,0 +1,37 @@
+// The automation build: WebKitWebDriver drives the program's own window; its sessions get the
+// window's web view instead of a new one.
+#include "variants/hooks.hpp"
+
+namespace vantorel::variants {
+namespace {
+
+constexpr const char* kViewKey = "vantorel-automation-view";
+
+WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer context) {
+    // The session takes a reference of its own; the window keeps owning the view.
+    return WEBKIT_WEB_VIEW(g_object_get_data(G_OBJECT(context), kViewKey));
+}
+
+void on_automation_started(WebKitWebContext* context, WebKitAutomationSession* session, gpointer) {
+    g_signal_connect_object(session, "create-web-view", G_CALLBACK(on_create_web_view), context,
+                            static_cast<GConnectFlags>(0));
+}
+
+void forget_view(gpointer context, GObject*) {
+    g_object_set_data(G_OBJECT(context), kViewKey, nullptr);
+}
+
+}  // namespace
+
+void context_created(WebKitWebContext* context) {
+    webkit_web_context_set_automation_allowed(context, TRUE);
+    g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
+}
+
+void view_created(WebKitWebView* view) {
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    g_object_set_data(G_OBJECT(context), kViewKey, view);
+    g_object_weak_ref(G_OBJECT(view), forget_view, context);
+}
+
+}  // namespace vantorel::variants

@@ -1,0 +1,50 @@
+#pragma once
+// Where each command call of the page goes: the origin check, the capability check of the
+// framework's own commands, the built-in commands, and the application's command handler.
+#include <memory>
+#include <string>
+
+#include "config/app_context.hpp"
+#include "webview/acl.hpp"
+#include "webview/event_listeners.hpp"
+#include "webview/invoke.hpp"
+#include "webview/window_port.hpp"
+
+namespace vantorel::webview {
+
+inline constexpr std::string_view kFrameworkVersion = "0.1.0";
+
+struct PageCall {
+    std::string command;
+    InvokeBody body;
+    Responder responder;
+};
+
+class CommandRouter {
+  public:
+    CommandRouter(const config::AppContext& context, std::shared_ptr<AppShared> shared,
+                  InvokeHandler handler)
+        : context_(context), shared_(std::move(shared)), handler_(std::move(handler)) {}
+
+    // Answers the call, now or later (application commands answer from their task). Runs on
+    // the GTK thread.
+    // `listeners` are those of the calling web view.
+    void route(PageCall call, const Caller& caller, WindowPort& window,
+               EventListeners& listeners) const;
+
+  private:
+    void builtin(const PageCall& call, WindowPort& window, EventListeners& listeners) const;
+    void event_command(std::string_view name, const PageCall& call,
+                       EventListeners& listeners) const;
+    void app_command(std::string_view name, const PageCall& call) const;
+    void window_command(std::string_view name, const PageCall& call, WindowPort& window) const;
+
+    const config::AppContext& context_;
+    std::shared_ptr<AppShared> shared_;
+    InvokeHandler handler_;
+};
+
+// "Command {} not found".
+std::string command_not_found(std::string_view command);
+
+}  // namespace vantorel::webview

@@ -1,0 +1,45 @@
+#pragma once
+// Owning pointers for GLib-side objects.
+#include <glib-object.h>
+
+#include <memory>
+#include <utility>
+
+namespace vantorel::webview {
+
+struct GObjectUnref {
+    void operator()(gpointer p) const {
+        if (p) g_object_unref(p);
+    }
+};
+
+// Owns one reference of a GObject.
+template <class T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+// Takes over a reference the caller already owns (a "transfer full" return).
+template <class T>
+GObjectPtr<T> adopt(T* p) {
+    return GObjectPtr<T>(p);
+}
+
+// Adds a reference of its own.
+template <class T>
+GObjectPtr<T> retain(T* p) {
+    if (p) g_object_ref(p);
+    return GObjectPtr<T>(p);
+}
+
+struct GErrorFree {
+    void operator()(GError* e) const {
+        if (e) g_error_free(e);
+    }
+};
+using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
+
+struct GFree {
+    void operator()(gpointer p) const { g_free(p); }
+};
+using GCharPtr = std::unique_ptr<char, GFree>;
+
+}  // namespace vantorel::webview

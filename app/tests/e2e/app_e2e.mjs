@@ -1,0 +1,235 @@
+// End to end: the real program in its real window under Xvfb, its data sources faked on
+// 127.0.0.1, driven through WebKitWebDriver as a person would use it. Writes a screenshot of the
+// window after each step into --out.
+//
+//   xvfb-run -a -s "-screen 0 1600x1000x24" node app/tests/e2e/app_e2e.mjs \
+//       --program build/app/vantorel_e2e [--driver /usr/bin/WebKitWebDriver] --out build/e2e
+//
+// The program is the automation build; it takes its endpoints from the environment.
+import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
+import { loopbackEnv, startFakeServices } from './fake_services.mjs';
+import { KEYS, newSession, startDriver } from './webdriver.mjs';
+
+const CATALOGUE = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
+    'parker-solar-probe', 'new-horizons', 'lucy', 'psyche', 'juno', 'mars-odyssey', 'mro', 'maven'];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function options(argv) {
+    const get = (name, fallback) => {
+        const i = argv.indexOf(name);
+        return i >= 0 ? argv[i + 1] : fallback;
+    };
+    return { program: get('--program'), driver: get('--driver', '/usr/bin/WebKitWebDriver'),
+        out: get('--out', 'e2e') };
+}
+
+// The driver starts this in place of the program, to learn how the program ended.
+function writeLauncher(dir, program) {
+    const path = join(dir, 'launch.sh');
+    writeFileSync(path, `#!/bin/sh
+# Runs the program as the driver asks, its log beside the screenshots, and notes its exit status.
+"${program}" "$@" >"${join(dir, 'program.log')}" 2>&1 &
+child=$!
+trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
+wait "$child"; status=$?
+while kill -0 "$child" 2>/dev/null; do wait "$child"; status=$?; done
+echo "$status" >"${join(dir, 'exit-status')}"
+exit "$status"
+`);
+    chmodSync(path, 0o755);
+    return path;
+}
+
+// What the canvas shows, counted in its device pixels by colour: the path and Earth blue, the
+// spacecraft green, the Sun amber; and the bodies at the two view centres (the Earth of the
+// cislunar view, the Sun of the generic one), by hue, since the spacecraft's glow may tint them.
+const CANVAS_PIXELS = `
+const c = document.getElementById('trajectory-canvas');
+const w = c.width, h = c.height;
+if (!w || !h) return null;
+const d = c.getContext('2d').getImageData(0, 0, w, h).data;
+const near = (i, r, g, b) => Math.abs(d[i] - r) <= 4 && Math.abs(d[i + 1] - g) <= 4 &&
+    Math.abs(d[i + 2] - b) <= 4 && d[i + 3] >= 40;
+const out = { w, h, blue: 0, blueFar: 0, blueAtEarth: 0, green: 0, amber: 0, amberAtCentre: 0,
+    sx: 0, sy: 0 };
+const opaque = (i) => d[i + 3] >= 200;
+const bluish = (i) => opaque(i) && d[i] <= 90 && d[i + 2] >= 150;
+const amberish = (i) => opaque(i) && d[i] >= 170 && d[i + 1] >= 150 && d[i + 2] <= 100;
+const ey = 0.5 * h, ex = 0.35 * w, gx = 0.45 * w;
+for (let y = 0; y < h; y++) {
+    for (let x = 0; x < w; x++) {
+        const i = (y * w + x) * 4;
+        if (Math.hypot(x - ex, y - ey) <= 10 && bluish(i)) out.blueAtEarth++;
+        if (Math.hypot(x - gx, y - ey) <= 8 && amberish(i)) out.amberAtCentre++;
+        if (near(i, 56, 189, 248)) {
+            out.blue++;
+            out.sx += x; out.sy += y;
+            if (Math.hypot(x - ex, y - ey) > 40) out.blueFar++;
+        } else if (near(i, 74, 222, 128)) {
+            out.green++;
+        } else if (near(i, 251, 191, 36)) {
+            out.amber++;
+        }
+    }
+}
+if (out.blue) { out.sx = Math.round(out.sx / out.blue); out.sy = Math.round(out.sy / out.blue); }
+return out;`;
+
+// The same, polled until `condition` (a JavaScript expression over `out`) holds.
+const canvasShows = (condition) => CANVAS_PIXELS.replace(/return out;$/,
+    `return ${condition} ? out : null;`);
+
+async function main() {
+    const opt = options(process.argv.slice(2));
+    if (!opt.program || !existsSync(opt.program)) throw new Error(`no program at ${opt.program}`);
+    const out = resolve(opt.out);
+    mkdirSync(out, { recursive: true });
+    rmSync(join(out, 'exit-status'), { force: true });
+    const home = join(out, 'home');
+    rmSync(home, { recursive: true, force: true });
+    const services = await startFakeServices();
+    const env = { ...process.env, ...loopbackEnv(services.url), HOME: home,
+        XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+        XDG_CONFIG_HOME: join(home, 'config'), NO_COLOR: '1' };
+    delete env.MISSIONS_CONFIG_PATH;
+    delete env.MISSIONS_CONFIG_URL;
+    const driver = await startDriver({ binary: opt.driver, env });
+    let passed = 0;
+    let failed = 0;
+    let session;
+    let shot = 0;
+    const step = async (name, body) => {
+        try {
+            await body();
+            passed++;
+            console.log(`ok - ${name}`);
+        } catch (e) {
+            failed++;
+            console.log(`not ok - ${name}: ${e.message}`);
+        }
+        if (session && name !== 'Ctrl+W closes the window and the program ends with status 0') {
+            const file = join(out, `${String(++shot).padStart(2, '0')}-${name.replace(/[^a-z0-9]+/gi,
+                '-').replace(/-+$/, '').toLowerCase()}.png`);
+            try {
+                writeFileSync(file, await session.screenshot());
+                console.log(`# screenshot ${file}`);
+            } catch (e) {
+                console.log(`# no screenshot: ${e.message}`);
+            }
+        }
+    };
+    const expect = (cond, what) => {
+        if (!cond) throw new Error(what);
+    };
+
+    try {
+        session = await newSession(driver, writeLauncher(out, resolve(opt.program)));
+        console.log(`# page ${await session.url()}`);
+
+        await step('the cards of the built-in catalogue appear', async () => {
+            const ids = await session.waitFor('the cards', `
+                const cards = [...document.querySelectorAll('#mission-list .mission-card[data-id]')];
+                return cards.length ? cards.map((c) => c.dataset.id) : null;`);
+            expect(JSON.stringify(ids) === JSON.stringify(CATALOGUE), `cards ${ids}`);
+            const selected = await session.execute(
+                "return document.querySelector('.mission-card.selected')?.dataset.id");
+            expect(selected === 'artemis-2', `selected ${selected}`);
+        });
+
+        let startView;
+        await step('the start mission trajectory is drawn on the canvas', async () => {
+            // The path out to the Moon and back, the Earth at the cislunar view's centre.
+            startView = await session.waitFor('the Artemis II track',
+                canvasShows('out.blueFar > 200 && out.blueAtEarth > 100 && out.green > 10'));
+        });
+
+        await step('clicking another card draws its track', async () => {
+            await session.click(await session.find('.mission-card[data-id="parker-solar-probe"]'));
+            // A path about the Sun at the generic view's centre, and the spacecraft on it.
+            const view = await session.waitFor('the Parker Solar Probe track',
+                canvasShows('out.blueFar > 200 && out.amberAtCentre > 100 && out.green > 10'));
+            expect(Math.abs(view.sx - startView.sx) + Math.abs(view.sy - startView.sy) > 20,
+                `the path did not move (${startView.sx},${startView.sy} → ${view.sx},${view.sy})`);
+            const selected = await session.execute(
+                "return document.querySelector('.mission-card.selected')?.dataset.id");
+            expect(selected === 'parker-solar-probe', `selected ${selected}`);
+        });
+
+        await step('the details button opens the panel', async () => {
+            await session.click(await session.find('.mission-card.selected .card-details-btn'));
+            const name = await session.waitFor('the open panel', `
+                const p = document.getElementById('detail-panel');
+                return p.classList.contains('visible') && p.querySelector('.detail-name')?.textContent;`);
+            expect(name === 'Parker Solar Probe', `panel shows ${name}`);
+            const stats = await session.execute(
+                "return document.querySelectorAll('#detail-panel .stats-grid .stat').length");
+            expect(stats >= 3, `${stats} stat cells`);
+            await sleep(400);  // the slide-in
+        });
+
+        await step('a DSN status from the fake feed fills the drawer', async () => {
+            await session.click(await session.find('#detail-back-btn'));
+            await session.waitFor('the panel to close', `
+                return !document.getElementById('detail-panel').classList.contains('visible');`);
+            // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
+            await session.waitFor('the DSN drawer', `
+                return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
+            [], 40_000);
+            await session.click(await session.find('#dsn-toggle'));
+            const drawer = await session.execute(`
+                const cardDsn = (id) => document.querySelector(
+                    '.mission-card[data-id="' + id + '"] .card-dsn')?.textContent ?? '';
+                return {
+                    open: !document.getElementById('dsn-drawer').classList.contains('collapsed'),
+                    bright: !document.getElementById('dsn-title').classList.contains('dsn-no-data'),
+                    time: document.getElementById('dsn-timestamp').textContent,
+                    text: document.getElementById('dsn-stations').textContent,
+                    artemis: cardDsn('artemis-2'),
+                    parker: cardDsn('parker-solar-probe'),
+                };`);
+            expect(drawer.open && drawer.bright, `drawer ${JSON.stringify(drawer)}`);
+            expect(drawer.time === '12:35:09 UTC', `time ${drawer.time}`);
+            for (const t of ['Goldstone', 'Madrid', 'Canberra', 'DSS24', 'EM2', 'JWST', 'VGR1']) {
+                expect(drawer.text.includes(t), `no ${t} in the drawer`);
+            }
+            expect(drawer.artemis.startsWith('DSN: Goldstone DSS24'), `card ${drawer.artemis}`);
+            expect(drawer.parker.startsWith('DSN: Canberra DSS35'), `card ${drawer.parker}`);
+            await sleep(400);  // the drawer's opening
+        });
+
+        await step('F1 shows the About overlay with the version', async () => {
+            await session.keys(KEYS.F1);
+            const about = await session.waitFor('the About overlay', `
+                const o = document.getElementById('about-overlay');
+                return !o.classList.contains('hidden') &&
+                    document.getElementById('about-version').textContent;`);
+            expect(about === 'v0.5.2', `version line ${about}`);
+        });
+
+        await step('Ctrl+W closes the window and the program ends with status 0', async () => {
+            await session.keys(KEYS.CONTROL, 'w');
+            const statusFile = join(out, 'exit-status');
+            const deadline = Date.now() + 15_000;
+            while (!existsSync(statusFile) && Date.now() < deadline) await sleep(100);
+            expect(existsSync(statusFile), 'the program did not end');
+            const status = readFileSync(statusFile, 'utf8').trim();
+            expect(status === '0', `exit status ${status}`);
+        });
+    } catch (e) {
+        failed++;
+        console.log(`not ok - session: ${e.message}`);
+    } finally {
+        await session?.end();
+        await driver.stop();
+        await services.close();
+    }
+    console.log(`${passed} passed, ${failed} failed`);
+    process.exit(failed ? 1 : 0);
+}
+
+main().catch((e) => {
+    console.error(`app_e2e: ${e.message}`);
+    process.exit(1);
+});

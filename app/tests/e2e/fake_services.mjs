@@ -1,0 +1,102 @@
+// The program's remote services, faked on 127.0.0.1 for the end-to-end test and the benchmark:
+// the Horizons API (replies computed for each query), the DSN Now feed (a fixture document), the
+// version endpoint, and a 404 for everything else (the missions-configuration endpoint among it,
+// so the built-in catalogue stays).
+//
+// As a program: node fake_services.mjs [--port N] [--dsn FILE] [--verbose]
+// prints {"port":N,"url":"http://127.0.0.1:N"} on one line once it listens, and runs until its
+// standard input closes or it gets SIGTERM or SIGINT.
+import { readFileSync } from 'node:fs';
+import http from 'node:http';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { horizonsReply } from './horizons_reply.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const DEFAULT_DSN_FEED = join(here, 'dsn_feed.xml');
+export const VERSION_TEXT = '0.5.2\n';
+
+function send(res, status, type, body) {
+    res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body) });
+    res.end(body);
+}
+
+// Starts the server; resolves to { port, url, requests, close() }. `requests` collects
+// "METHOD path?query" of every request in arrival order.
+export async function startFakeServices({ port = 0, dsnFeed = DEFAULT_DSN_FEED, log } = {}) {
+    const feed = readFileSync(dsnFeed, 'utf8');
+    const requests = [];
+    const server = http.createServer((req, res) => {
+        requests.push(`${req.method} ${req.url}`);
+        log?.(`${req.method} ${req.url}`);
+        const url = new URL(req.url, 'http://127.0.0.1');
+        if (req.method !== 'GET') return send(res, 405, 'text/plain', 'method not allowed\n');
+        switch (url.pathname) {
+            case '/api/horizons.api': {
+                const { status, body } = horizonsReply(url.searchParams);
+                return send(res, status, 'application/json', body);
+            }
+            case '/dsn/data/dsn.xml':
+                return send(res, 200, 'text/xml', feed);
+            case '/version/windows':
+                return send(res, 200, 'text/plain', VERSION_TEXT);
+            default:
+                return send(res, 404, 'text/html',
+                    '<!doctype html><title>404</title><p>Not found on the loopback fixture.</p>\n');
+        }
+    });
+    server.keepAliveTimeout = 30_000;
+    await new Promise((resolve, reject) => {
+        server.once('error', reject);
+        server.listen(port, '127.0.0.1', resolve);
+    });
+    const actual = server.address().port;
+    return {
+        port: actual,
+        url: `http://127.0.0.1:${actual}`,
+        requests,
+        close: () => new Promise((resolve) => {
+            server.closeAllConnections?.();
+            server.close(() => resolve());
+        }),
+    };
+}
+
+// The environment that points the program's loopback builds at these services.
+export function loopbackEnv(url) {
+    return {
+        VANTOREL_TEST_HORIZONS_URL: url,
+        VANTOREL_TEST_DSN_URL: url,
+        VANTOREL_TEST_MISSIONS_URL: `${url}/api/missions-config`,
+        VANTOREL_TEST_VERSION_URL: `${url}/version/windows`,
+    };
+}
+
+function option(args, name) {
+    const i = args.indexOf(name);
+    return i >= 0 ? args[i + 1] : undefined;
+}
+
+async function main(args) {
+    const verbose = args.includes('--verbose');
+    const services = await startFakeServices({
+        port: Number(option(args, '--port') ?? 0),
+        dsnFeed: option(args, '--dsn') ?? DEFAULT_DSN_FEED,
+        log: verbose ? (line) => process.stderr.write(`fake-services: ${line}\n`) : undefined,
+    });
+    process.stdout.write(`${JSON.stringify({ port: services.port, url: services.url })}\n`);
+    const stop = () => services.close().then(() => process.exit(0));
+    process.on('SIGTERM', stop);
+    process.on('SIGINT', stop);
+    process.stdin.on('end', stop);
+    process.stdin.on('error', stop);
+    process.stdin.resume();
+}
+
+if (process.argv[1] && fileURLToPath(import.meta.url) === process.argv[1]) {
+    main(process.argv.slice(2)).catch((e) => {
+        process.stderr.write(`fake-services: ${e.message}\n`);
+        process.exit(1);
+    });
+}

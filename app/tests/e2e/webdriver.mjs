@@ -1,0 +1,100 @@
+// A small W3C WebDriver client over fetch, for Debian's WebKitWebDriver on 127.0.0.1.
+import { spawn } from 'node:child_process';
+import { createServer } from 'node:net';
+
+const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
+export const KEYS = { F1: '\uE031', CONTROL: '\uE009' };
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// A port that was free a moment ago on 127.0.0.1.
+async function freePort() {
+    return new Promise((resolve, reject) => {
+        const probe = createServer();
+        probe.once('error', reject);
+        probe.listen(0, '127.0.0.1', () => {
+            const { port } = probe.address();
+            probe.close(() => resolve(port));
+        });
+    });
+}
+
+// Starts the driver; resolves once it reports ready. stop() ends it.
+export async function startDriver({ binary = '/usr/bin/WebKitWebDriver', env = process.env } = {}) {
+    const port = await freePort();
+    const child = spawn(binary, [`--port=${port}`, '--host=127.0.0.1'], {
+        env, stdio: ['ignore', 'ignore', 'pipe'],
+    });
+    let stderr = '';
+    child.stderr.on('data', (d) => { stderr += d; });
+    const base = `http://127.0.0.1:${port}`;
+    const deadline = Date.now() + 15_000;
+    while (Date.now() < deadline) {
+        if (child.exitCode !== null) throw new Error(`WebKitWebDriver ended: ${stderr}`);
+        try {
+            const r = await fetch(`${base}/status`);
+            if ((await r.json()).value?.ready) break;
+        } catch { /* not listening yet */ }
+        await sleep(100);
+    }
+    return {
+        base,
+        stop: async () => {
+            if (child.exitCode !== null) return;
+            child.kill('SIGTERM');
+            await new Promise((resolve) => child.once('exit', resolve));
+        },
+    };
+}
+
+async function call(base, method, path, body) {
+    const r = await fetch(`${base}${path}`, {
+        method,
+        headers: body ? { 'Content-Type': 'application/json' } : undefined,
+        body: body ? JSON.stringify(body) : undefined,
+    });
+    const reply = await r.json();
+    if (!r.ok || reply.value?.error) {
+        const e = reply.value ?? {};
+        throw new Error(`${method} ${path}: ${e.error ?? r.status} ${e.message ?? ''}`.trim());
+    }
+    return reply.value;
+}
+
+// One session on a program started by the driver with `args`.
+export async function newSession(driver, binary, args = ['--automation']) {
+    const value = await call(driver.base, 'POST', '/session', {
+        capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { binary, args } } },
+    });
+    const base = `${driver.base}/session/${value.sessionId}`;
+    const s = {
+        url: () => call(base, 'GET', '/url'),
+        // The script's value; `script` is a function body, `args` its arguments.
+        execute: (script, args = []) => call(base, 'POST', '/execute/sync', { script, args }),
+        find: async (css) => (await call(base, 'POST', '/element',
+            { using: 'css selector', value: css }))[ELEMENT],
+        click: (id) => call(base, 'POST', `/element/${id}/click`, {}),
+        // Presses the keys in order, then lets them go in reverse order.
+        keys: (...keys) => call(base, 'POST', '/actions', {
+            actions: [{
+                type: 'key', id: 'keyboard',
+                actions: [...keys.map((value) => ({ type: 'keyDown', value })),
+                    ...[...keys].reverse().map((value) => ({ type: 'keyUp', value }))],
+            }],
+        }),
+        screenshot: async () => Buffer.from(await call(base, 'GET', '/screenshot'), 'base64'),
+        end: () => call(base, 'DELETE', '').catch(() => undefined),
+        // Polls `script` until it returns a truthy value; resolves to it.
+        waitFor: async (what, script, args = [], timeoutMs = 20_000) => {
+            const deadline = Date.now() + timeoutMs;
+            let last;
+            while (Date.now() < deadline) {
+                last = await s.execute(script, args);
+                if (last) return last;
+                await sleep(200);
+            }
+            throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+        },
+    };
+    return s;
+}

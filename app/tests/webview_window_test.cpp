@@ -1,0 +1,242 @@
+// The real window under a display (run with xvfb-run): fixture pages served by the app scheme
+// report what they saw through a "report" command; the test reads the reports after the window
+// has closed.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <asio/post.hpp>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "config/app_context.hpp"
+#include "json/writer.hpp"
+#include "webview/builder.hpp"
+#include "webview/call_args.hpp"
+
+namespace vantorel::testing::window_fixture {
+extern const std::span<const config::StoredAsset> kAssetTable;
+extern const std::span<const std::string_view> kScriptHashList;
+extern const std::span<const config::PageHashes> kPageHashTable;
+}  // namespace vantorel::testing::window_fixture
+
+namespace vantorel {
+namespace {
+
+using webview::App;
+using webview::Invoke;
+
+struct Reports {
+    std::mutex mutex;
+    std::map<std::string, std::string> values;  // key to JSON text
+    void put(std::string key, std::string value) {
+        std::lock_guard lock(mutex);
+        values[std::move(key)] = std::move(value);
+    }
+    std::string get(const std::string& key) {
+        std::lock_guard lock(mutex);
+        auto it = values.find(key);
+        return it == values.end() ? "<missing>" : it->second;
+    }
+};
+
+std::string json_text(std::string_view s) {
+    json::Output out;
+    out.text(s);
+    return out.take();
+}
+
+// The application's window: the toplevel that holds the web view.
+GtkWindow* main_window() {
+    GList* all = gtk_window_list_toplevels();
+    GtkWindow* found = nullptr;
+    for (GList* it = all; it && !found; it = it->next) {
+        GtkWidget* child = GTK_IS_BIN(it->data) ? gtk_bin_get_child(GTK_BIN(it->data)) : nullptr;
+        if (child && WEBKIT_IS_WEB_VIEW(child)) found = GTK_WINDOW(it->data);
+    }
+    g_list_free(all);
+    return found;
+}
+
+// The test's own commands: report, echo, fail, emit_ticks, shrink.
+bool test_commands(Invoke& call, Reports& reports) {
+    auto args = webview::CallArgs::parse(call.body.data);
+    if (call.command == "report") {
+        reports.put(args->text("key").value_or("?"), args->text("value").value_or("?"));
+        call.responder.resolve("null");
+        return true;
+    }
+    if (call.command == "echo") {
+        call.responder.resolve(call.body.data);
+        return true;
+    }
+    if (call.command == "fail") {
+        call.responder.reject("it failed \"as asked\"");
+        return true;
+    }
+    if (call.command == "emit_ticks") {
+        // Emitted from a worker thread, answered once all are handed over.
+        const auto count = args->u64("count").value_or(1);
+        const auto tag = args->text("tag").value_or("tick");
+        asio::post(call.app.executor(), [app = call.app, responder = call.responder, count, tag] {
+            for (std::uint64_t i = 0; i < count; ++i) {
+                auto sent = app.emit("test:tick", "{\"n\":" + std::to_string(i) +
+                                                      ",\"tag\":" + json_text(tag) + "}");
+                EXPECT_TRUE(sent.ok());
+            }
+            responder.resolve("null");
+        });
+        return true;
+    }
+    if (call.command == "shrink") {
+        if (auto* w = main_window()) gtk_window_resize(w, 100, 100);
+        call.responder.resolve("null");
+        return true;
+    }
+    return false;
+}
+
+class WindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Each test process keeps its web storage apart.
+        char dir[] = "/tmp/vantorel-window-test-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        data_dir_ = dir;
+        setenv("XDG_DATA_HOME", dir, 1);
+        setenv("XDG_CACHE_HOME", dir, 1);
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+    }
+    void TearDown() override { std::system(("rm -rf " + data_dir_).c_str()); }
+
+    // Runs the window on `page` until it closes (or 30 s pass, which fails the test).
+    void run_page(const std::string& page, webview::SetupHook setup = {}) {
+        auto context = config::build_app_context(config::EmbeddedAssets(config::AssetTables{
+            testing::window_fixture::kAssetTable, testing::window_fixture::kScriptHashList,
+            testing::window_fixture::kPageHashTable}));
+        ASSERT_TRUE(context.ok());
+        context->config.windows[0].page = page;
+        webview::Builder builder;
+        builder.setup(std::move(setup));
+        builder.invoke_handler([this](Invoke& call) { return test_commands(call, reports_); });
+        auto app = builder.build(std::move(*context));
+        ASSERT_TRUE(app.ok()) << app.error();
+        static bool timed_out;
+        timed_out = false;
+        const guint watchdog = g_timeout_add_seconds(
+            30,
+            [](gpointer) -> gboolean {
+                timed_out = true;
+                if (auto* w = main_window()) gtk_widget_destroy(GTK_WIDGET(w));
+                return G_SOURCE_REMOVE;
+            },
+            nullptr);
+        auto ran = app->run();
+        if (!timed_out) g_source_remove(watchdog);
+        ASSERT_TRUE(ran.ok());
+        EXPECT_FALSE(timed_out) << "the page did not close the window in time";
+    }
+
+    Reports reports_;
+    std::string data_dir_;
+};
+
+TEST_F(WindowTest, PolicyRefusesInlineScriptsAndForeignFetchesAndNavigation) {
+    run_page("policy.html");
+    const std::string policy = reports_.get("policy");
+    // The stored inline script runs by its hash; one added later does not; nor does a fetch
+    // to another origin. Inline styles apply.
+    EXPECT_NE(policy.find("\"hashedInlineRan\":true"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("\"injectedInlineRan\":false"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("\"fetch\":\"refused\""), std::string::npos) << policy;
+    EXPECT_NE(policy.find("connect-src"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("script-src"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("\"styledWidth\":123"), std::string::npos) << policy;
+    EXPECT_EQ(policy.find("__VANTOREL_NONCE_VAL__"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("\"bridge\":true"), std::string::npos) << policy;
+    EXPECT_NE(policy.find("\"global\":\"function\""), std::string::npos) << policy;
+    EXPECT_EQ(reports_.get("after-navigation"), "\"vantorel://localhost/policy.html\"");
+}
+
+TEST_F(WindowTest, CommandsEventsAndWindowSize) {
+    run_page("bridge.html");
+    const std::string calls = reports_.get("calls");
+    const std::string expected[] = {
+        R"("echo":{"ok":{"a":[1,"two",null,{"c":true}]}})",
+        R"("fail":{"err":"it failed \"as asked\""})",
+        R"("unknown":{"err":"Command nope not found"})",
+        R"("version":{"ok":"0.5.2"})",
+        R"("globalVersion":{"ok":"0.5.2"})",
+        R"("name":{"ok":"Vantorel"})",
+        R"("setTitle":{"err":"Command plugin:window|set_title not allowed by ACL"})",
+        R"("title":{"ok":"Vantorel"})",
+        R"("innerSize":{"ok":{"width":1400,"height":900}})",
+        R"("monitors":{"err":"Command plugin:window|available_monitors is not available on this platform"})",
+    };
+    for (const auto& e : expected)
+        EXPECT_NE(calls.find(e), std::string::npos) << e << "\n" << calls;
+    EXPECT_NE(calls.find(R"("badEvent":{"err":"Event name must include only)"), std::string::npos)
+        << calls;
+
+    // Both listeners, in emit order; after unlisten only the second; nothing of the early emit.
+    EXPECT_EQ(reports_.get("events"),
+              R"([["a","test:tick",{"n":0,"tag":"tick"}],["b","test:tick",{"n":0,"tag":"tick"}],)"
+              R"(["a","test:tick",{"n":1,"tag":"tick"}],["b","test:tick",{"n":1,"tag":"tick"}],)"
+              R"(["a","test:tick",{"n":2,"tag":"tick"}],["b","test:tick",{"n":2,"tag":"tick"}],)"
+              R"(["b","test:tick",{"n":0,"tag":"tick"}]])");
+    EXPECT_EQ(reports_.get("after-shrink"), R"({"width":900,"height":600})");
+}
+
+constexpr const char* kForeignPage = R"(<script>
+            const out = { bridge: '__VANTOREL_INTERNALS__' in window, global: '__VANTOREL__' in window };
+            const channel = window.webkit.messageHandlers.vantorel;
+            const ask = (cmd) => channel.postMessage({ cmd, args: { key: 'leak', value: '1' } })
+              .then((r) => JSON.parse(r), (e) => 'rejected: ' + e);
+            Promise.all([ask('report'), ask('plugin:app|version')]).then(([report, version]) => {
+              out.report = report; out.version = version;
+              document.title = 'done:' + JSON.stringify(out);
+            });
+          </script>)";
+
+TEST_F(WindowTest, PageOfAnotherOriginGetsNoCommand) {
+    static std::string seen;
+    seen.clear();
+    run_page("blank.html", [](App&) -> Status<std::string> {
+        GtkWindow* window = main_window();
+        auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+        // Let this one load through; the window itself never navigates out of the app.
+        const guint policy = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
+        while (const gulong id = g_signal_handler_find(
+                   view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED), policy, 0,
+                   nullptr, nullptr, nullptr))
+            g_signal_handler_block(view, id);
+        g_signal_connect(view, "notify::title",
+                         G_CALLBACK(+[](WebKitWebView* v, GParamSpec*, gpointer) {
+                             const char* title = webkit_web_view_get_title(v);
+                             if (title && std::string_view(title).substr(0, 5) == "done:") {
+                                 seen = title + 5;
+                                 gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(v)));
+                             }
+                         }),
+                         nullptr);
+        // Once the app page has loaded, replace it with a page of another origin.
+        g_signal_connect(
+            view, "load-changed", G_CALLBACK(+[](WebKitWebView* v, WebKitLoadEvent e, gpointer) {
+                if (e != WEBKIT_LOAD_FINISHED) return;
+                if (std::string_view(webkit_web_view_get_uri(v)).substr(0, 4) == "http") return;
+                webkit_web_view_load_html(v, kForeignPage, "http://127.0.0.1:9/");
+            }),
+            nullptr);
+        return Unit{};
+    });
+    EXPECT_EQ(reports_.get("leak"), "<missing>");
+    EXPECT_EQ(seen,
+              R"({"bridge":false,"global":false,)"
+              R"("report":{"ok":false,"error":"Command report not allowed by ACL"},)"
+              R"("version":{"ok":false,"error":"Command plugin:app|version not allowed by ACL"}})");
+}
+
+}  // namespace
+}  // namespace vantorel

@@ -1,0 +1,205 @@
+// Whole-program benchmark: the real program (its benchmark build) beside a bare WebKitGTK window,
+// alternated in one run under Xvfb. For each start it measures the time from process start to the
+// first painted frame (the program: its cards drawn and two animation frames passed; the bare
+// window: its page's first frame), then, after a settling time with the start mission shown, the
+// PSS of the process tree (UI, web and network processes) and the CPU time the tree used over the
+// settling time. Prints every run, the medians and the ratios to the bare window.
+//
+//   node bench/whole_program.mjs --app build/app/vantorel_bench --bare build/bench/bare_window \
+//        [--runs 5] [--settle 30] [--json results.json]
+//
+// Both programs print "bench: first-paint <CLOCK_MONOTONIC ns>". Without a display the script
+// starts itself again under xvfb-run. The benchmark build takes its endpoints from the
+// environment, pointed at the loopback fake services.
+import { spawn, spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const SCREEN = '-screen 0 1600x1000x24';
+const CLK_TCK = 100;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function options(argv) {
+    const get = (name, fallback) => {
+        const i = argv.indexOf(name);
+        return i >= 0 ? argv[i + 1] : fallback;
+    };
+    return {
+        app: get('--app'),
+        bare: get('--bare', join(here, '..', 'build', 'bench', 'bare_window')),
+        runs: Number(get('--runs', 5)),
+        settle: Number(get('--settle', 30)),
+        json: get('--json'),
+    };
+}
+
+// pid → { ppid, cpuTicks } for every process now alive.
+function processTable() {
+    const table = new Map();
+    for (const name of readdirSync('/proc')) {
+        if (!/^\d+$/.test(name)) continue;
+        try {
+            const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            table.set(Number(name), {
+                ppid: Number(fields[1]),
+                cpuTicks: Number(fields[11]) + Number(fields[12]),
+            });
+        } catch { /* ended meanwhile */ }
+    }
+    return table;
+}
+
+// The root and all its descendants.
+function tree(root) {
+    const table = processTable();
+    const pids = [root];
+    for (let i = 0; i < pids.length; i++) {
+        for (const [pid, p] of table) if (p.ppid === pids[i]) pids.push(pid);
+    }
+    return pids.filter((pid) => table.has(pid)).map((pid) => ({ pid, ...table.get(pid) }));
+}
+
+function pssKiB(pid) {
+    try {
+        const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
+        return m ? Number(m[1]) : 0;
+    } catch {
+        return 0;
+    }
+}
+
+function commandName(pid) {
+    try {
+        return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
+    } catch {
+        return '?';
+    }
+}
+
+async function stop(child) {
+    const pids = tree(child.pid).map((p) => p.pid);
+    if (child.exitCode === null) {
+        child.kill('SIGTERM');
+        const ended = await Promise.race([
+            new Promise((r) => child.once('exit', () => r(true))), sleep(5_000).then(() => false)]);
+        if (!ended) child.kill('SIGKILL');
+    }
+    // Helpers of this run that outlived their parent.
+    await sleep(200);
+    for (const pid of pids.slice(1)) {
+        try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
+    }
+}
+
+// One start of `binary`: first paint in ms, then PSS in KiB and CPU in ms after `settle` s.
+async function measure(binary, env, settle) {
+    const start = process.hrtime.bigint();
+    const child = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const painted = new Promise((resolvePaint, reject) => {
+        let text = '';
+        const look = (d) => {
+            text += d;
+            const m = /bench: first-paint (\d+)/.exec(text);
+            if (m) resolvePaint(BigInt(m[1]));
+            if (text.length > 65_536) text = text.slice(-256);
+        };
+        child.stdout.on('data', look);
+        child.stderr.on('data', look);
+        child.once('exit', (code) => reject(new Error(`${binary} ended (${code}) before painting`)));
+        setTimeout(() => reject(new Error(`${binary} did not paint within 60 s`)), 60_000);
+    });
+    try {
+        const paintNs = await painted;
+        const firstPaintMs = Number(paintNs - start) / 1e6;
+        if (settle === 0) return { firstPaintMs };
+        const before = new Map(tree(child.pid).map((p) => [p.pid, p.cpuTicks]));
+        await sleep(settle * 1000);
+        const after = tree(child.pid);
+        const cpuMs = after.reduce((sum, p) => sum + p.cpuTicks - (before.get(p.pid) ?? 0), 0) *
+            (1000 / CLK_TCK);
+        const processes = after.map((p) => ({ name: commandName(p.pid), pssKiB: pssKiB(p.pid) }));
+        const pss = processes.reduce((sum, p) => sum + p.pssKiB, 0);
+        return { firstPaintMs, pssKiB: pss, cpuMs, processes };
+    } finally {
+        await stop(child);
+    }
+}
+
+const median = (xs) => {
+    const s = [...xs].sort((a, b) => a - b);
+    const mid = Math.floor(s.length / 2);
+    return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
+};
+const mib = (kib) => kib / 1024;
+
+async function main() {
+    const opt = options(process.argv.slice(2));
+    if (!opt.app) throw new Error('--app PATH (the benchmark build of the program) is required');
+    if (!process.env.DISPLAY) {
+        const r = spawnSync('xvfb-run', ['-a', '-s', SCREEN, process.execPath,
+            fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: 'inherit' });
+        process.exit(r.status ?? 1);
+    }
+    const services = await startFakeServices();
+    const homes = { bare: mkdtempSync(join(tmpdir(), 'bench-bare-')),
+        app: mkdtempSync(join(tmpdir(), 'bench-app-')) };
+    const envFor = (home) => ({ ...process.env, ...loopbackEnv(services.url), HOME: home,
+        XDG_DATA_HOME: join(home, 'data'),
+        XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') });
+    const programs = { bare: resolve(opt.bare), app: resolve(opt.app) };
+    const results = { bare: [], app: [] };
+    try {
+        // One unmeasured start of each: warm file caches and data folders for both alike.
+        for (const kind of ['bare', 'app']) await measure(programs[kind], envFor(homes[kind]), 0);
+        for (let run = 1; run <= opt.runs; run++) {
+            for (const kind of ['bare', 'app']) {
+                const r = await measure(programs[kind], envFor(homes[kind]), opt.settle);
+                results[kind].push(r);
+                console.log(`run ${run} ${kind.padEnd(4)}: first paint ${r.firstPaintMs.toFixed(0)} ms,` +
+                    ` PSS ${mib(r.pssKiB).toFixed(1)} MiB (${r.processes.map((p) =>
+                        `${p.name} ${mib(p.pssKiB).toFixed(1)}`).join(', ')}), CPU ${r.cpuMs} ms`);
+            }
+        }
+    } finally {
+        await services.close();
+        for (const home of Object.values(homes)) rmSync(home, { recursive: true, force: true });
+    }
+
+    const summary = {};
+    for (const kind of ['bare', 'app']) {
+        summary[kind] = {
+            firstPaintMs: median(results[kind].map((r) => r.firstPaintMs)),
+            pssMiB: mib(median(results[kind].map((r) => r.pssKiB))),
+            cpuMs: median(results[kind].map((r) => r.cpuMs)),
+        };
+    }
+    const paintRatio = summary.app.firstPaintMs / summary.bare.firstPaintMs;
+    const pssRatio = summary.app.pssMiB / summary.bare.pssMiB;
+    const pssExtra = summary.app.pssMiB - summary.bare.pssMiB;
+    const cpuRatio = summary.bare.cpuMs > 0 ? summary.app.cpuMs / summary.bare.cpuMs : Infinity;
+    console.log(`\nmedians of ${opt.runs} alternating runs, ${opt.settle} s settling`);
+    console.log(`                      bare window    program    ratio`);
+    console.log(`first painted frame  ${summary.bare.firstPaintMs.toFixed(0).padStart(8)} ms` +
+        `${summary.app.firstPaintMs.toFixed(0).padStart(8)} ms   ${paintRatio.toFixed(2)}x` +
+        `   target <= 1.20x: ${paintRatio <= 1.2 ? 'met' : 'missed'}`);
+    console.log(`PSS of the tree      ${summary.bare.pssMiB.toFixed(1).padStart(7)} MiB` +
+        `${summary.app.pssMiB.toFixed(1).padStart(7)} MiB   ${pssRatio.toFixed(2)}x` +
+        `   +${pssExtra.toFixed(1)} MiB, target <= +25 MiB: ${pssExtra <= 25 ? 'met' : 'missed'}`);
+    console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
+        `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
+    if (opt.json) {
+        writeFileSync(opt.json, JSON.stringify({ options: opt, results, summary,
+            ratios: { paintRatio, pssRatio, pssExtraMiB: pssExtra, cpuRatio } }, null, 2));
+    }
+}
+
+main().catch((e) => {
+    console.error(`whole_program: ${e.message}`);
+    process.exit(1);
+});

@@ -1,0 +1,10 @@
+# Runs "node --test" over DIR; a folder without test files passes with a note.
+file(GLOB_RECURSE files ${DIR}/*.js ${DIR}/*.mjs ${DIR}/*.cjs)
+if(NOT files)
+  message(STATUS "no test files in ${DIR}")
+  return()
+endif()
+execute_process(COMMAND ${NODE} --test ${DIR} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "node --test ${DIR} failed")
+endif()

@@ -1,0 +1,23 @@
+// Colours and type of the trajectory canvas.
+
+export const PALETTE = Object.freeze({
+  earth: '#38bdf8',
+  moon: '#94a3b8',
+  sun: '#fbbf24',
+  pathDim: 'rgba(56, 189, 248, 0.15)',
+  pathTraveled: 'rgba(56, 189, 248, 0.8)',
+  spacecraft: '#4ade80',
+  spacecraftGlow: 'rgba(74, 222, 128, 0.4)',
+  label: '#64748b',
+  labelBright: '#94a3b8',
+  orbitRef: 'rgba(100, 116, 139, 0.2)',
+  milestone: '#f59e0b',
+  milestoneLabel: '#fbbf24',
+});
+
+export const STAR_COLOUR = '#ffffff';
+
+// A canvas font of the given size in device pixels.
+export function canvasFont(px, bold = false) {
+  return `${bold ? 'bold ' : ''}${px}px "JetBrains Mono", monospace`;
+}

@@ -1,0 +1,188 @@
+// Start-up: the missions and their first trajectories, the start selection, the one retry pass,
+// the two subscriptions and the three timers. Nothing started here is ever stopped.
+import { TrajectoryView } from './canvas/trajectory_view.js';
+import {
+  checkForUpdate,
+  fetchMissions,
+  fetchTrajectory,
+  onDsnUpdate,
+  onMissionsUpdated,
+} from './api.js';
+import { formatMet } from './format.js';
+import {
+  page,
+  renderDetailPanel,
+  renderDsnDrawer,
+  renderMissionList,
+  selectedMissionId,
+  selectMission,
+  setDsnStatus,
+  setMissions,
+  setSelectionHandler,
+} from './page_state.js';
+
+const RETRY_DELAY_MS = 3000;
+const POLL_DELAY_MS = 1000;
+const MET_INTERVAL_MS = 1000;
+const PANEL_INTERVAL_MS = 5000;
+const REFRESH_INTERVAL_MS = 300000;
+
+let view = null;
+
+const moonKey = (id) => `${id}-moon`;
+const isLunar = (mission) => mission.mission_type === 'crewed_lunar';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const findMission = (id) => page.missions.find((m) => m.id === id);
+
+function store(key, points) {
+  if (points.length > 0) page.cache.set(key, points);
+}
+
+// The Moon track of a crewed lunar mission, stored when non-empty; a failure counts as empty.
+async function loadMoon(mission) {
+  if (!isLunar(mission)) return [];
+  const moon = await fetchTrajectory(moonKey(mission.id)).catch(() => []);
+  store(moonKey(mission.id), moon);
+  return moon;
+}
+
+// The mission's own track and, when it has points, its Moon track. Rejects when the own fetch fails.
+async function loadTrack(mission) {
+  const points = await fetchTrajectory(mission.id);
+  store(mission.id, points);
+  const moon = points.length > 0 ? await loadMoon(mission) : [];
+  return { points, moon };
+}
+
+function cachedMoon(id) {
+  return page.cache.get(moonKey(id)) ?? [];
+}
+
+// Shows new points only while their mission is still the selected one: an answer that comes
+// back after another card was picked stays in the cache and off the screen.
+function showIfSelected(mission, points, moon) {
+  if (selectedMissionId() !== mission.id) return;
+  view.setData(mission, points, moon);
+  renderDetailPanel(mission, points);
+}
+
+async function pollUntilPoints(mission) {
+  while (selectedMissionId() === mission.id) {
+    let track;
+    try {
+      track = await loadTrack(mission);
+    } catch {
+      return;
+    }
+    if (track.points.length > 0) {
+      showIfSelected(mission, track.points, track.moon);
+      return;
+    }
+    await sleep(POLL_DELAY_MS);
+  }
+}
+
+function onSelection(id) {
+  const mission = findMission(id);
+  if (!mission) return;
+  const points = page.cache.get(id);
+  if (points) {
+    view.setData(mission, points, cachedMoon(id));
+    renderDetailPanel(mission, points);
+    return;
+  }
+  view.setMissionLoading(mission);
+  renderDetailPanel(mission, []);
+  pollUntilPoints(mission);
+}
+
+async function retryPass(missions) {
+  for (const mission of missions) {
+    let track;
+    try {
+      track = await loadTrack(mission);
+    } catch {
+      continue;
+    }
+    if (track.points.length === 0) continue;
+    renderMissionList();
+    showIfSelected(mission, track.points, cachedMoon(mission.id));
+  }
+}
+
+function selectedActiveMission() {
+  const mission = findMission(selectedMissionId());
+  return mission && mission.status === 'active' ? mission : null;
+}
+
+// Each active mission's card has one MET line, in list order.
+function updateMetLines() {
+  const lines = document.querySelectorAll('.card-met');
+  const active = page.missions.filter((m) => m.status === 'active');
+  lines.forEach((line, i) => {
+    if (active[i]) line.textContent = formatMet(active[i].launch_date);
+  });
+}
+
+function redrawSelectedPanel() {
+  const mission = selectedActiveMission();
+  if (mission) renderDetailPanel(mission, page.cache.get(mission.id) ?? []);
+}
+
+async function refreshSelectedTrajectory() {
+  const mission = selectedActiveMission();
+  if (!mission) return;
+  let points;
+  try {
+    points = await fetchTrajectory(mission.id);
+  } catch {
+    return;
+  }
+  if (points.length === 0) return;
+  store(mission.id, points);
+  let moon = [];
+  if (isLunar(mission)) {
+    // Here a failed Moon request keeps the cached track.
+    moon = await fetchTrajectory(moonKey(mission.id)).catch(() => cachedMoon(mission.id));
+    store(moonKey(mission.id), moon);
+  }
+  showIfSelected(mission, points, moon);
+}
+
+async function onMissionsSignal() {
+  let missions;
+  try {
+    missions = await fetchMissions();
+  } catch {
+    return;
+  }
+  setMissions(missions, page.cache);
+  const mission = findMission(selectedMissionId());
+  if (mission) renderDetailPanel(mission, page.cache.get(mission.id) ?? []);
+}
+
+export async function boot() {
+  view = new TrajectoryView(document.getElementById('trajectory-canvas'));
+  setSelectionHandler(onSelection);
+
+  page.missions = await fetchMissions().catch(() => []);
+  const missions = page.missions;
+  await Promise.all(missions.map((m) => loadTrack(m).catch(() => {})));
+
+  const start = missions.find((m) => m.status === 'active') ?? missions[0];
+  const retry = missions.filter((m) => !page.cache.has(m.id));
+  if (retry.length > 0) setTimeout(() => retryPass(retry), RETRY_DELAY_MS);
+  if (start) selectMission(start.id);
+  setMissions(missions, page.cache);
+
+  checkForUpdate();
+  onDsnUpdate((status) => {
+    renderDsnDrawer(status);
+    setDsnStatus(status);
+  });
+  onMissionsUpdated(onMissionsSignal);
+
+  setInterval(updateMetLines, MET_INTERVAL_MS);
+  setInterval(redrawSelectedPanel, PANEL_INTERVAL_MS);
+  setInterval(refreshSelectedTrajectory, REFRESH_INTERVAL_MS);
+}

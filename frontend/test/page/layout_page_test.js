@@ -1,0 +1,82 @@
+// The page's static tree before any script, and the wide and narrow layouts.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { pageSession, openPage, openShellPage, screenshotPath } from './support/browser.js';
+import { catalogue, dsnStatus, tracks } from './support/fixtures.js';
+
+const session = pageSession();
+
+const shellPage = (options) =>
+  openShellPage(session.browser, session.server.url, { missions: catalogue(), trajectories: tracks() }, options);
+const box = (page, selector) => page.locator(selector).evaluate((el) => el.getBoundingClientRect().toJSON());
+
+describe('page layout', () => {
+  test('before any script: the placeholder card, a dim closed DSN drawer, no panel, no About', async () => {
+    const { page, context } = await openPage(session.browser, session.server.url, {
+      contextOptions: { javaScriptEnabled: false },
+    });
+    assert.equal(await page.title(), 'Vantorel');
+    assert.equal(await page.locator('#mission-list').innerText(), 'Loading missions...');
+    assert.equal(await page.locator('#app-title').innerText(), 'VANTOREL');
+    const title = page.locator('#dsn-title');
+    assert.equal(await title.textContent(), 'Deep Space Network');
+    assert.equal(await title.evaluate((el) => getComputedStyle(el).color), 'rgb(100, 116, 139)');
+    assert.equal((await box(page, '#dsn-drawer')).height, 0);
+    assert.equal(await page.locator('#about-overlay').isVisible(), false);
+    const panel = await box(page, '#detail-panel');
+    assert.ok(panel.left >= 1400, 'the detail panel lies outside the window');
+    assert.equal(await page.locator('#reset-view').getAttribute('title'), 'Reset view (double-click also works)');
+    await context.close();
+  });
+
+  test('wide: canvas at the left, a 340 px sidebar at the right, a 400 px panel over it', async () => {
+    const { page, context } = await shellPage();
+    const canvas = await box(page, '#trajectory-canvas');
+    const sidebar = await box(page, '#sidebar');
+    assert.equal(sidebar.width, 340);
+    assert.equal(sidebar.right, 1400);
+    assert.equal(canvas.left, 0);
+    assert.equal(canvas.right, sidebar.left);
+    assert.equal(await page.locator('#detail-handle').isVisible(), false);
+    await page.click('.card-details-btn');
+    await page.waitForTimeout(400);
+    const panel = await box(page, '#detail-panel');
+    assert.deepEqual([panel.width, panel.right], [400, 1400]);
+    await context.close();
+  });
+
+  test('narrow (768 px and below): canvas above the list, touch keys, the panel\'s drag handle', async () => {
+    const { page, context } = await shellPage({ contextOptions: { viewport: { width: 760, height: 900 } } });
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    const canvas = await box(page, '#trajectory-panel');
+    const sidebar = await box(page, '#sidebar');
+    assert.equal(canvas.height, 360, '40% of the viewport height');
+    assert.equal(canvas.width, 760);
+    assert.ok(sidebar.top >= canvas.bottom, 'the list sits below the canvas');
+    assert.equal(sidebar.width, 760);
+    await page.screenshot({ path: screenshotPath('page-760x900-cards.png') });
+
+    await page.keyboard.press('F1');
+    assert.equal(await page.locator('.mobile-keys').isVisible(), true);
+    assert.equal(await page.locator('.desktop-keys').isVisible(), false);
+    const keys = await page.locator('.mobile-keys kbd').allTextContents();
+    assert.deepEqual(keys, ['Tap title', 'Pinch', 'Drag', 'Reset View']);
+    await page.screenshot({ path: screenshotPath('page-760x900-about.png') });
+    await page.keyboard.press('F1');
+
+    await page.click('.card-details-btn');
+    await page.waitForTimeout(400);
+    const panel = await box(page, '#detail-panel');
+    assert.deepEqual([panel.width, panel.right, panel.top, panel.height], [360, 760, 0, 900]);
+    const bar = await box(page, '.detail-handle-bar');
+    assert.deepEqual([bar.width, bar.height], [36, 4]);
+    await page.screenshot({ path: screenshotPath('page-760x900-detail.png') });
+
+    // Wider than 768 px, the two columns come back.
+    await page.setViewportSize({ width: 900, height: 900 });
+    assert.equal((await box(page, '#sidebar')).width, 340);
+    assert.equal(await page.locator('#detail-handle').isVisible(), false);
+    await context.close();
+  });
+});

@@ -1,0 +1,138 @@
+// The page in the shell: the detail panel, the About overlay and the keys.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { pageSession, until } from './support/browser.js';
+import { bootShellPage } from './support/shell_page.js';
+
+const session = pageSession();
+const boot = (bridge, options) => bootShellPage(session, bridge, options);
+
+describe('detail panel, About and keys in the shell', () => {
+  test('the detail panel closes by back button, Escape, history back and a swipe on its handle', async () => {
+    // The handle shows on narrow windows, the ones with touch.
+    const { page, card, panelOpen, context } = await boot(
+      {},
+      { contextOptions: { hasTouch: true, viewport: { width: 760, height: 900 } } },
+    );
+    const open = async () => {
+      await card('artemis-2').locator('.card-details-btn').click();
+      assert.equal(await panelOpen(), true);
+    };
+    const historyLength = () => page.evaluate(() => history.length);
+
+    const start = await historyLength();
+    await open();
+    assert.equal(await historyLength(), start + 1, 'opening pushes one entry');
+    await page.click('#detail-back-btn');
+    assert.equal(await panelOpen(), false);
+
+    await open();
+    await page.keyboard.press('Escape');
+    assert.equal(await panelOpen(), false);
+
+    await open();
+    await page.evaluate(() => history.back());
+    await until(page, () => !document.getElementById('detail-panel').classList.contains('visible'));
+
+    const swipe = (dx) =>
+      page.evaluate((distance) => {
+        const handle = document.getElementById('detail-handle');
+        const touch = (x) => new Touch({ identifier: 1, target: handle, clientX: x, clientY: 300 });
+        handle.dispatchEvent(new TouchEvent('touchstart', { touches: [touch(500)], bubbles: true }));
+        handle.dispatchEvent(
+          new TouchEvent('touchend', { touches: [], changedTouches: [touch(500 + distance)], bubbles: true }),
+        );
+      }, dx);
+    await open();
+    await swipe(40);
+    assert.equal(await panelOpen(), true, '40 px is not enough');
+    await swipe(-80);
+    assert.equal(await panelOpen(), true, 'a swipe to the left does not close');
+    await swipe(41);
+    assert.equal(await panelOpen(), false);
+
+    await open();
+    await page.click('#detail-handle');
+    assert.equal(await panelOpen(), false, 'a click on the handle closes');
+    await context.close();
+  });
+
+  test('the crew list opens and closes by its toggle', async () => {
+    const { page, card, context } = await boot();
+    await card('artemis-2').locator('.card-details-btn').click();
+    const grid = page.locator('#crew-list');
+    const arrow = page.locator('.crew-toggle .toggle-arrow');
+    assert.equal(await grid.getAttribute('class'), 'crew-grid collapsed');
+    assert.equal(await grid.isVisible(), false);
+    assert.equal(await page.locator('.crew-toggle').textContent(), 'Crew ▶');
+
+    await page.click('.crew-toggle');
+    assert.equal(await grid.isVisible(), true);
+    assert.equal(await arrow.getAttribute('class'), 'toggle-arrow open');
+    const crew = await page.locator('.crew-card').evaluateAll((cards) =>
+      cards.map((c) => [...c.children].map((x) => x.textContent).slice(0, 3)),
+    );
+    assert.deepEqual(crew[3], ['Jeremy Hansen', 'Mission Specialist 2', 'CSA · Canada']);
+    assert.equal(crew.length, 4);
+
+    await page.click('.crew-toggle');
+    assert.equal(await grid.isVisible(), false);
+    assert.equal(await arrow.getAttribute('class'), 'toggle-arrow');
+    await context.close();
+  });
+
+  test('About: F1, a title click and Close; the version in the shell; Escape prefers the panel', async () => {
+    const { page, card, panelOpen, context } = await boot();
+    const overlay = page.locator('#about-overlay');
+    const shown = () => overlay.isVisible();
+    await until(page, () => document.getElementById('about-version').textContent !== '');
+    assert.equal(await page.locator('#about-version').textContent(), 'v0.5.2');
+    assert.equal(await shown(), false);
+
+    await page.keyboard.press('F1');
+    assert.equal(await shown(), true);
+    assert.equal(await page.locator('.desktop-keys').isVisible(), true);
+    assert.equal(await page.locator('.mobile-keys').isVisible(), false);
+    await page.keyboard.press('F1');
+    assert.equal(await shown(), false);
+
+    await page.click('#app-title');
+    assert.equal(await shown(), true);
+    await page.click('#about-close');
+    assert.equal(await shown(), false);
+    await page.click('#app-title');
+    // The overlay covers the title; its click handler still toggles.
+    await page.locator('#app-title').dispatchEvent('click');
+    assert.equal(await shown(), false);
+
+    await card('artemis-2').locator('.card-details-btn').click();
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Escape');
+    assert.equal(await panelOpen(), false);
+    assert.equal(await shown(), true, 'the first Escape closes only the panel');
+    await page.keyboard.press('Escape');
+    assert.equal(await shown(), false);
+    await context.close();
+  });
+
+  test('a refused version call reads "dev"', async () => {
+    const { page, context } = await boot({ version: null });
+    await until(page, () => document.getElementById('about-version').textContent !== '');
+    assert.equal(await page.locator('#about-version').textContent(), 'dev');
+    await context.close();
+  });
+
+  test('Ctrl+w closes the window through the window module; Ctrl+W does nothing', async () => {
+    const { page, context } = await boot();
+    const closes = () => page.evaluate(() => window.__fake.calls.filter((c) => c.cmd === 'plugin:window|close'));
+    await page.keyboard.press('Control+Shift+KeyW');
+    await page.keyboard.press('Control+KeyQ');
+    await page.waitForTimeout(200);
+    assert.deepEqual(await closes(), []);
+    await page.keyboard.press('Control+KeyW');
+    await until(page, () => window.__fake.commandCount('plugin:window|close') > 0);
+    assert.equal((await closes()).length, 1);
+    await context.close();
+  });
+});

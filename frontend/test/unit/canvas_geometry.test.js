@@ -1,0 +1,202 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex, projectEcliptic,
+} from '../../src/canvas/geometry.js';
+import { generateStars } from '../../src/canvas/stars.js';
+import { decimateColumns, simplify, zoomLevel } from '../../src/canvas/paths.js';
+import { candidateBaselines, placeLabels } from '../../src/canvas/labels.js';
+import { milestonePlaces } from '../../src/canvas/markers.js';
+import { mission, track } from './canvas_support.js';
+
+const T0 = Date.UTC(2026, 3, 1);
+const MIN = 60000;
+
+test('projection tilts y and z by the obliquity of the ecliptic', () => {
+  const [X, Y] = projectEcliptic({ x: 5, y: 1, z: 1 });
+  assert.equal(X, 5);
+  assert.ok(Math.abs(Y - (Math.cos(23.4392911 * Math.PI / 180) + Math.sin(23.4392911 * Math.PI / 180))) < 1e-9);
+});
+
+test('interpolation between samples, clamped at both ends', () => {
+  const pts = track(T0, MIN, 3, (i) => ({ x: i * 100, y: -i * 10, z: i }));
+  const cases = [
+    [T0 - MIN, 0, 0, 0],
+    [T0, 0, 0, 0],
+    [T0 + MIN / 4, 25, -2.5, 0],
+    [T0 + MIN, 100, -10, 1],
+    [T0 + 1.5 * MIN, 150, -15, 1],
+    [T0 + 2 * MIN, 200, -20, 2],
+    [T0 + 10 * MIN, 200, -20, 2],
+  ];
+  for (const [t, x, y, index] of cases) {
+    const r = interpolateAt(pts, t);
+    assert.equal(r.index, index, `index at ${t - T0}`);
+    assert.ok(Math.abs(r.point.x - x) < 1e-9 && Math.abs(r.point.y - y) < 1e-9, `position at ${t - T0}`);
+  }
+  // At or after the last sample the result is that sample itself, all its fields.
+  assert.equal(interpolateAt(pts, T0 + 10 * MIN).point, pts[2]);
+  assert.equal(interpolateAt([pts[1]], T0).point, pts[1]);
+});
+
+test('now index is the last sample not after now, 0 before the track', () => {
+  const pts = track(T0, MIN, 4, (i) => ({ x: i, y: 0, z: 0 }));
+  assert.deepEqual([T0 - 1, T0, T0 + MIN - 1, T0 + MIN, T0 + 99 * MIN].map((t) => nowIndex(pts, t)), [0, 0, 0, 1, 3]);
+});
+
+test('mean Moon stands at 218.3165 degrees at 2000-01-01 12:00 UTC and turns once a sidereal month', () => {
+  const j2000 = Date.UTC(2000, 0, 1, 12);
+  assert.ok(Math.abs(meanMoonAngle(j2000) * 180 / Math.PI - 218.3165) < 1e-9);
+  const month = 27.321661 * 86400000;
+  assert.ok(Math.abs((meanMoonAngle(j2000 + month) - meanMoonAngle(j2000)) - 2 * Math.PI) < 1e-9);
+});
+
+test('view frames on a 1000 by 600 canvas', () => {
+  const near = track(T0, MIN, 2, (i) => ({ x: 100000 * i, y: 0, z: 0 }));
+  const c = cislunarFrame(near, 1000, 600);
+  assert.deepEqual([c.cx, c.cy], [350, 300]);
+  // A track reaching 100,000 km is scaled as if it reached 420,000 km.
+  assert.ok(Math.abs(c.s - 600 * 0.3825 / 420000) < 1e-15);
+  const far = track(T0, MIN, 2, (i) => ({ x: 0, y: 0, z: 2e6 * i }));
+  // Only the projected distance counts: z shows through the sine of the obliquity.
+  assert.ok(Math.abs(cislunarFrame(far, 1000, 600).s - 600 * 0.3825 / (2e6 * 0.3977771559319137)) < 1e-15);
+  const [x, y] = c.toScreen({ x: 1000, y: 1000, z: 0 });
+  assert.ok(x > 350 && y < 300, 'right and up are positive');
+
+  const g = genericFrame(track(T0, MIN, 2, (i) => ({ x: 3e8 * i, y: 4e8 * i, z: 9e9 })), 1000, 600);
+  assert.deepEqual([g.cx, g.cy], [450, 300]);
+  assert.ok(Math.abs(g.s - 600 * 0.38 / 5e8) < 1e-18, 'z is ignored');
+  assert.equal(genericFrame(track(T0, MIN, 3, () => ({ x: 0, y: 0, z: 7 })), 1000, 600), null);
+});
+
+test('1 AU circle only between 20 px and 0.9 of the shorter side', () => {
+  const au = 149597870;
+  for (const [s, drawn] of [[100 / au, true], [20 / au, false], [20.5 / au, true], [540 / au, false], [539 / au, true]]) {
+    assert.equal(auCircleRadius(s, 1000, 600) !== null, drawn, `rho ${s * au}`);
+  }
+});
+
+test('star field: 300 stars from the seeded generator, the same at every generation', () => {
+  const stars = generateStars(1000, 600);
+  assert.equal(stars.length, 300);
+  assert.equal(stars[0].x, 42 * 16807 / 2147483647 * 1000);
+  assert.deepEqual(generateStars(1000, 600), stars);
+  assert.ok(stars.every((s) => s.x >= 0 && s.x < 1000 && s.y >= 0 && s.y < 600 &&
+    s.r >= 0.2 && s.r <= 1.4 && s.a >= 0.1 && s.a <= 0.6));
+  // The fourth draw of the generator sets the first star's opacity.
+  let state = 42;
+  for (let i = 0; i < 4; i++) state = (state * 16807) % 2147483647;
+  assert.equal(stars[0].a, state / 2147483647 * 0.5 + 0.1);
+});
+
+test('column decimation keeps first, lowest, highest and last of every run, in track order', () => {
+  // A dense wiggly track: about 20 samples per column.
+  const n = 20000;
+  const xs = Float64Array.from({ length: n }, (_, i) => i / 20 + 0.01 * Math.sin(i));
+  const ys = Float64Array.from({ length: n }, (_, i) => 300 + 200 * Math.sin(i / 700) + 5 * Math.sin(i * 1.7));
+  const kept = decimateColumns(xs, ys, n - 1, 1);
+  assert.ok(kept.length < n / 4, `kept ${kept.length}`);
+  assert.equal(kept[0], 0);
+  assert.equal(kept.at(-1), n - 1);
+  for (let k = 1; k < kept.length; k++) assert.ok(kept[k] > kept[k - 1]);
+  const keptSet = new Set(kept);
+  for (let start = 0; start < n;) {
+    const col = Math.floor(xs[start]);
+    let end = start;
+    let lo = start;
+    let hi = start;
+    while (end + 1 < n && Math.floor(xs[end + 1]) === col) {
+      end++;
+      if (ys[end] < ys[lo]) lo = end;
+      if (ys[end] > ys[hi]) hi = end;
+    }
+    for (const i of [start, lo, hi, end]) assert.ok(keptSet.has(i), `run ${start}-${end} keeps ${i}`);
+    start = end + 1;
+  }
+  // Samples on distinct columns are all kept; a prefix ends on its own last sample.
+  const sparse = Float64Array.from([0, 5, 10, 15]);
+  assert.deepEqual(decimateColumns(sparse, sparse, 3, 1), [0, 1, 2, 3]);
+  assert.deepEqual(decimateColumns(xs, ys, 10, 1).at(-1), 10);
+  assert.deepEqual(decimateColumns(xs, ys, 0, 1), [0]);
+});
+
+test('zoom level gives columns no wider than one device pixel', () => {
+  for (const zoom of [1, 1.15, 2, 3.9, 0.5, 0.3, 1e-3, 1e4]) {
+    const w = 2 ** -zoomLevel(zoom);
+    assert.ok(w * zoom <= 1 + 1e-9 && w * zoom > 0.5 - 1e-9, `zoom ${zoom}`);
+  }
+  assert.equal(zoomLevel(0), 0);
+  assert.equal(zoomLevel(Infinity), 0);
+});
+
+test('label candidates: preferred, then above before below, out to five line steps', () => {
+  assert.deepEqual(candidateBaselines(100, 12), [100, 88, 112, 76, 124, 64, 136, 52, 148, 40, 160]);
+});
+
+test('label placement around earlier labels', () => {
+  const F = 9;
+  const L = 12;
+  const c = 4;
+  const same = { lx: 100, b0: 50, w: 40 };
+  // Two labels at one place: the second goes one line step above.
+  assert.deepEqual(placeLabels([same, same], F, L, c), [{ b: 50, moved: false }, { b: 38, moved: true }]);
+  // When all eleven candidates collide the label keeps its preferred baseline.
+  const twelve = placeLabels(Array(12).fill(same), F, L, c);
+  assert.deepEqual(twelve.slice(0, 11).map((p) => p.b), [50, 38, 62, 26, 74, 14, 86, 2, 98, -10, 110]);
+  assert.deepEqual(twelve[11], { b: 50, moved: false });
+  // Boxes apart by more than the clearance, or by a whole line, do not collide.
+  for (const other of [{ lx: 145, b0: 50, w: 40 }, { lx: 40, b0: 50, w: 55 }, { lx: 100, b0: 59, w: 40 }]) {
+    assert.deepEqual(placeLabels([same, other], F, L, c)[1], { b: other.b0, moved: false }, JSON.stringify(other));
+  }
+  // Within the clearance they do.
+  assert.equal(placeLabels([same, { lx: 143, b0: 50, w: 40 }], F, L, c)[1].moved, true);
+});
+
+test('milestone markers: only those not completed with a time inside the track', () => {
+  const pts = track(T0, MIN, 11, (i) => ({ x: i * 10, y: 0, z: 0 }));
+  const launch = T0 - 3600000;
+  const m = mission({
+    launch_date: new Date(launch).toISOString(),
+    milestones: [
+      { name: 'first', status: 'upcoming', date: '2026-04-01T00:00:00Z', met_seconds: null },
+      { name: 'done', status: 'completed', date: '2026-04-01T00:05:00Z', met_seconds: null },
+      { name: 'by met', status: 'in_progress', date: null, met_seconds: 3600 + 150 },
+      { name: 'date wins', status: 'upcoming', date: '2026-04-01T00:07:00Z', met_seconds: 1 },
+      { name: 'no time', status: 'upcoming', date: null, met_seconds: null },
+      { name: 'before', status: 'upcoming', date: '2026-03-31T23:59:59Z', met_seconds: null },
+      { name: 'after', status: 'upcoming', date: '2026-04-01T00:10:01Z', met_seconds: null },
+      { name: 'last', status: 'upcoming', date: '2026-04-01T00:10:00Z', met_seconds: null },
+      { name: 'bad date', status: 'upcoming', date: 'soon', met_seconds: null },
+    ],
+  });
+  const places = milestonePlaces(m, pts, (p) => [p.x, p.y]);
+  assert.deepEqual(places.map((p) => [p.name, p.px]), [['first', 0], ['by met', 25], ['date wins', 70], ['last', 100]]);
+  assert.deepEqual(milestonePlaces(m, [], (p) => [p.x, p.y]), []);
+  assert.deepEqual(milestonePlaces(null, pts, (p) => [p.x, p.y]), []);
+});
+
+test('thinning keeps every dropped sample within the tolerance of the line drawn', () => {
+  const n = 3000;
+  const xs = Float64Array.from({ length: n }, (_, i) => 400 + 300 * Math.cos(i / 300) + (i % 7 === 0 ? 0.1 : 0));
+  const ys = Float64Array.from({ length: n }, (_, i) => 300 + 200 * Math.sin(i / 170));
+  const all = Array.from({ length: n }, (_, i) => i);
+  const kept = simplify(xs, ys, all, 0.25);
+  assert.ok(kept.length < n / 10, `kept ${kept.length}`);
+  assert.deepEqual([kept[0], kept.at(-1)], [0, n - 1]);
+  const segDist = (px, py, a, b) => {
+    const dx = xs[b] - xs[a];
+    const dy = ys[b] - ys[a];
+    const t = Math.max(0, Math.min(1, ((px - xs[a]) * dx + (py - ys[a]) * dy) / (dx * dx + dy * dy || 1)));
+    return Math.hypot(px - xs[a] - t * dx, py - ys[a] - t * dy);
+  };
+  for (let k = 1; k < kept.length; k++) {
+    for (let i = kept[k - 1] + 1; i < kept[k]; i++) {
+      assert.ok(segDist(xs[i], ys[i], kept[k - 1], kept[k]) <= 0.25, `sample ${i}`);
+    }
+  }
+  // A straight run keeps its ends; a track that doubles back keeps its turning point.
+  const line = Float64Array.from([0, 1, 2, 3, 4]);
+  assert.deepEqual(simplify(line, line, [0, 1, 2, 3, 4], 0.25), [0, 4]);
+  const back = Float64Array.from([0, 10, 5]);
+  assert.deepEqual(simplify(back, Float64Array.from([0, 0, 0]), [0, 1, 2], 0.25), [0, 1, 2]);
+});

@@ -1,0 +1,343 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { TrajectoryView } from '../../src/canvas/trajectory_view.js';
+import { PALETTE } from '../../src/canvas/palette.js';
+import {
+  FakeCanvas, atTime, circles, devicePoint, installDom, iso, mission, strokes, texts, track,
+} from './canvas_support.js';
+
+const T0 = Date.UTC(2026, 3, 1);
+const MIN = 60000;
+const close = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
+
+// A view on a canvas of w by h device pixels, its log emptied after construction.
+function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
+  const dom = installDom({ dpr, elements });
+  const canvas = new FakeCanvas(w / dpr, h / dpr);
+  const view = new TrajectoryView(canvas);
+  const log = canvas.ctx.log;
+  const clear = () => { log.length = 0; };
+  return { view, canvas, log, clear, dom };
+}
+
+// Shows the mission at time now and returns the log of that one drawing.
+function show(env, m, points, moonPoints, now) {
+  env.clear();
+  atTime(now, () => env.view.setData(m, points, moonPoints));
+  return [...env.log];
+}
+
+function redraw(env, now) {
+  env.clear();
+  atTime(now, () => env.view.draw());
+  return [...env.log];
+}
+
+const spacecraft = (log) => circles(log, 'fill', PALETTE.spacecraft);
+const body = (log, colour) => circles(log, 'fill', colour);
+const pathOps = (entry) => entry.path.map(([, x, y]) => devicePoint(entry.state.transform, x, y));
+
+const lunar = (fields = {}) => mission({ mission_type: 'crewed_lunar', reference_frame: 'earth_centered', ...fields });
+
+test('construction sizes the canvas in device pixels and shows the select placeholder', () => {
+  const dom = installDom({ dpr: 2 });
+  const canvas = new FakeCanvas(500.7, 300.3);
+  new TrajectoryView(canvas);
+  assert.deepEqual([canvas.width, canvas.height], [1001, 600]);
+  assert.equal(canvas.style.cursor, 'grab');
+  const log = canvas.ctx.log;
+  assert.equal(log.filter((e) => e.op === 'fill' && e.state.fillStyle === '#ffffff').length, 300);
+  const [t] = texts(log);
+  assert.deepEqual([t.text, t.x, t.y, t.state.font, t.state.textAlign, t.state.fillStyle],
+    ['Select a mission to view trajectory', 500.5, 300, '24px "JetBrains Mono", monospace', 'center', PALETTE.label]);
+  assert.equal(dom.frames.size, 0, 'no frame loop before data');
+});
+
+test('stars: drawn outside the view transform at their opacity, regenerated only for a new size', () => {
+  const env = makeView({ w: 1000, h: 600, dpr: 2 });
+  const firstStar = (log) => log.find((e) => e.op === 'fill' && e.state.fillStyle === '#ffffff');
+  env.view.zoom = 5;
+  env.view.panX = 100;
+  const log = redraw(env, T0);
+  const star = firstStar(log);
+  assert.deepEqual(star.state.transform, [1, 0, 0, 1, 0, 0]);
+  assert.equal(star.path[0][1], 42 * 16807 / 2147483647 * 1000);
+  assert.ok(star.state.globalAlpha >= 0.1 && star.state.globalAlpha <= 0.6);
+  assert.ok(star.path[0][3] >= 0.4 && star.path[0][3] <= 2.8, 'radius scaled by dpr');
+  assert.equal(env.canvas.ctx.globalAlpha, 1);
+  assert.equal(env.view.lastStarGenSize, '1000x600');
+
+  env.canvas.rect.width = 400;
+  env.clear();
+  env.view.resize();
+  assert.equal(env.view.lastStarGenSize, '800x600');
+  assert.equal(firstStar(env.log).path[0][1], 42 * 16807 / 2147483647 * 800);
+  assert.equal(env.view.zoom, 5, 'resize keeps the zoom');
+});
+
+test('central bodies on a 1000 by 600 canvas: Earth at (350, 300) in the cislunar view, centre (450, 300) in the generic one', () => {
+  const env = makeView();
+  const near = track(T0, MIN, 3, (i) => ({ x: 1000 * i, y: 0, z: 0 }));
+  const earth = body(show(env, lunar(), near, [], T0), PALETTE.earth);
+  assert.deepEqual(earth.map((c) => [c.x, c.y, c.r]), [[350, 300, 10]]);
+  assert.equal(earth[0].state.shadowBlur, 20);
+  assert.equal(earth[0].state.shadowColor, PALETTE.earth);
+
+  const far = track(T0, MIN, 3, (i) => ({ x: 1e8 * i, y: 0, z: 0 }));
+  const log = show(env, mission(), far, [], T0);
+  const sun = body(log, PALETTE.sun);
+  assert.deepEqual(sun.map((c) => [c.x, c.y, c.r]), [[450, 300, 8]]);
+  const label = texts(log).find((t) => t.text === 'Sun');
+  assert.deepEqual([label.x, label.y, label.state.fillStyle, label.state.textAlign, label.state.shadowBlur],
+    [450, 300 + 8 + 14, PALETTE.labelBright, 'center', 0]);
+});
+
+test('cislunar scale has a 420,000 km floor: the Moon orbit circle radius follows from it', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 3, (i) => ({ x: 50000 * i, y: 0, z: 0 }));
+  const log = show(env, lunar(), pts, [], T0);
+  const orbit = circles(log, 'stroke', PALETTE.orbitRef);
+  assert.equal(orbit.length, 1);
+  assert.ok(close(orbit[0].r, 384400 / 420000 * 0.3825 * 600));
+  assert.deepEqual([orbit[0].x, orbit[0].y], [350, 300]);
+  assert.deepEqual(orbit[0].state.lineDash, [4, 4]);
+  assert.deepEqual(env.canvas.ctx.log.filter((e) => e.op === 'setLineDash').at(-1).args, [[]], 'dash cleared');
+});
+
+test('mean Moon at 2000-01-01 12:00 UTC stands at 218.3165 degrees, left of and below the Earth', () => {
+  const env = makeView();
+  const j2000 = Date.UTC(2000, 0, 1, 12);
+  const pts = track(j2000 - MIN, MIN, 3, (i) => ({ x: 50000 * i, y: 0, z: 0 }));
+  const [moon] = body(show(env, lunar(), pts, [], j2000), PALETTE.moon);
+  const s = 600 * 0.3825 / 420000;
+  const theta = 218.3165 * Math.PI / 180;
+  assert.ok(close(moon.x, 350 + Math.cos(theta) * 384400 * s) && close(moon.y, 300 - Math.sin(theta) * 384400 * s));
+  assert.ok(moon.x < 350 && moon.y > 300);
+  assert.equal(moon.r, 5);
+});
+
+test('a Moon track replaces the circle and places the Moon on the track at now', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 3, (i) => ({ x: 50000 * i, y: 0, z: 0 }));
+  const moonPts = track(T0, MIN, 3, (i) => ({ x: 50000 * i, y: 380000 - 20000 * i * i, z: 0 }));
+  const log = show(env, lunar(), pts, moonPts, T0 + MIN / 2);
+  assert.equal(circles(log, 'stroke', PALETTE.orbitRef).length, 0);
+  const [orbit] = strokes(log, PALETTE.orbitRef);
+  assert.deepEqual(orbit.state.lineDash, [4, 4]);
+  assert.equal(orbit.path.length, 3);
+  const s = 600 * 0.3825 / 420000;
+  const [moon] = body(log, PALETTE.moon);
+  assert.ok(close(moon.x, 350 + 25000 * s) && close(moon.y, 300 - 370000 * 0.9174820620691818 * s));
+});
+
+test('spacecraft before the first and after the last sample', () => {
+  for (const [kind, m] of [['cislunar', lunar()], ['generic', mission()]]) {
+    const env = makeView();
+    const pts = track(T0, MIN, 4, (i) => ({ x: 1e5 * (i + 1), y: 5e4 * i * i, z: 0 }));
+    const before = show(env, m, pts, [], T0 - 3600000);
+    const first = env.view.currentPoint;
+    const [scBefore] = spacecraft(before);
+    assert.equal(strokes(before, PALETTE.pathTraveled).length, 0, `${kind}: nothing travelled`);
+    const after = redraw(env, T0 + 3600000);
+    const [scAfter] = spacecraft(after);
+    assert.equal(first, pts[0], kind);
+    assert.equal(env.view.currentPoint, pts[3], kind);
+    assert.equal(env.view.currentIdx, 3, kind);
+    const [whole] = strokes(after, PALETTE.pathDim);
+    const [travelled] = strokes(after, PALETTE.pathTraveled);
+    assert.deepEqual(pathOps(travelled), pathOps(whole), `${kind}: whole path travelled`);
+    assert.deepEqual([scBefore.x, scBefore.y], pathOps(whole)[0], kind);
+    assert.deepEqual([scAfter.x, scAfter.y], pathOps(whole)[3], kind);
+    assert.deepEqual([whole.state.lineWidth, travelled.state.lineWidth], [1.5, 2]);
+  }
+});
+
+test('spacecraft glides between samples in the cislunar view and jumps in the generic one', () => {
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e5 * (i + 1), y: 0, z: 0 }));
+  const env = makeView();
+  const xs = [0, 0.25, 0.5].map((f) => spacecraft(show(env, lunar(), pts, [], T0 + f * MIN))[0].x);
+  const s = 600 * 0.3825 / 420000;
+  assert.ok(close(xs[1] - xs[0], 25000 * s) && close(xs[2] - xs[1], 25000 * s), xs.join());
+  assert.equal(env.view.currentPoint, pts[0], 'the overlay shows the sample before');
+
+  const gxs = [0, 0.25, 0.99, 1].map((f) => spacecraft(show(env, mission(), pts, [], T0 + f * MIN))[0].x);
+  assert.deepEqual(gxs, [450 + 114, 450 + 114, 450 + 114, 450 + 228]);
+});
+
+test('spacecraft disc, glow and outline', () => {
+  const env = makeView({ dpr: 2 });
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  const now = T0 + 500 * Math.PI / 2; // sin(now / 500) is 1 only up to the epoch's phase
+  const log = show(env, mission(), pts, [], now);
+  const [disc] = spacecraft(log);
+  const pulse = 0.5 + 0.5 * Math.sin(now / 500);
+  assert.equal(disc.r, 8);
+  assert.equal(disc.state.shadowColor, PALETTE.spacecraftGlow);
+  assert.ok(close(disc.state.shadowBlur, (10 + 8 * pulse) * 2));
+  const [outline] = circles(log, 'stroke', PALETTE.spacecraft);
+  assert.deepEqual([outline.r, outline.state.lineWidth, outline.state.shadowBlur], [14, 2, 0]);
+});
+
+test('generic view: the whole path, the travelled part, the paths over the central body', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 5, (i) => ({ x: 1e8 * Math.cos(i), y: 1e8 * Math.sin(i), z: 9e9 }));
+  const log = show(env, mission(), pts, [], T0 + 2.5 * MIN);
+  const [whole] = strokes(log, PALETTE.pathDim);
+  const [travelled] = strokes(log, PALETTE.pathTraveled);
+  const s = 600 * 0.38 / 1e8;
+  const expected = pts.map((p) => [450 + p.x * s, 300 - p.y * s]);
+  const same = (a, b) => a.length === b.length && a.every(([x, y], i) => close(x, b[i][0]) && close(y, b[i][1]));
+  assert.ok(same(pathOps(whole), expected));
+  assert.ok(same(pathOps(travelled), expected.slice(0, 3)));
+  const sunAt = log.findIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.sun);
+  assert.ok(sunAt < log.indexOf(whole), 'central body under the paths');
+  assert.equal(env.view.currentIdx, 2);
+});
+
+test('cislunar view draws the Earth over the paths', () => {
+  const env = makeView();
+  const log = show(env, lunar(), track(T0, MIN, 3, (i) => ({ x: 1e4 * i, y: 0, z: 0 })), [], T0 + 2 * MIN);
+  const earthAt = log.findIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.earth);
+  assert.ok(earthAt > log.indexOf(strokes(log, PALETTE.pathTraveled)[0]));
+});
+
+test('view by mission type: lagrange around the Earth, the rest around the Sun', () => {
+  const env = makeView();
+  const au = 149597870;
+  const pts = track(T0, MIN, 3, (i) => ({ x: 2 * au * i, y: 0, z: 0 }));
+  for (const [type, central, auCircle] of [
+    ['lagrange', PALETTE.earth, false], ['flyby', PALETTE.sun, true], ['kuiper_belt', PALETTE.sun, true],
+    ['interstellar', PALETTE.sun, true], ['heliocentric', PALETTE.sun, true], ['planetary_orbit', PALETTE.sun, true],
+  ]) {
+    const log = show(env, mission({ mission_type: type, reference_frame: 'earth_centered' }), pts, [], T0);
+    const [c] = body(log, central);
+    assert.deepEqual([c.x, c.y], [450, 300], type);
+    assert.equal(body(log, PALETTE.moon).length, 0, `${type}: no Moon`);
+    assert.equal(circles(log, 'stroke', PALETTE.orbitRef).length, auCircle ? 1 : 0, `${type}: AU circle`);
+    assert.equal(texts(log).some((t) => t.text === (central === PALETTE.sun ? 'Sun' : 'Earth')), true);
+  }
+});
+
+test('the 1 AU circle is judged before zoom', () => {
+  const env = makeView();
+  const au = 149597870;
+  for (const [reach, zoom, drawn] of [[2, 10, true], [0.3, 0.1, false], [20, 5, false]]) {
+    const pts = track(T0, MIN, 2, (i) => ({ x: reach * au * i, y: 0, z: 0 }));
+    show(env, mission(), pts, [], T0);
+    env.view.zoom = zoom;
+    const found = circles(redraw(env, T0), 'stroke', PALETTE.orbitRef);
+    assert.equal(found.length, drawn ? 1 : 0, `reach ${reach} AU at zoom ${zoom}`);
+    if (drawn) {
+      assert.ok(close(found[0].r, 0.38 * 600 / reach * zoom));
+      assert.deepEqual(found[0].state.lineDash, [3, 3]);
+    }
+  }
+});
+
+test('a generic track lying on its centre draws no view and keeps the current point', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * i, y: 0, z: 0 }));
+  show(env, mission(), pts, [], T0 + MIN);
+  const log = show(env, mission(), track(T0, MIN, 2, () => ({ x: 0, y: 0, z: 5 })), [], T0);
+  assert.equal(spacecraft(log).length, 0);
+  assert.equal(body(log, PALETTE.sun).length, 0);
+  assert.equal(env.view.currentPoint, pts[1]);
+});
+
+test('milestone diamonds and labels, the second label at one place one step above with a leader line', () => {
+  const env = makeView({ dpr: 2 });
+  const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  const at = iso(T0 + MIN);
+  const m = mission({ milestones: [
+    { name: 'Burn A', status: 'upcoming', date: at, met_seconds: null },
+    { name: 'Burn B', status: 'upcoming', date: at, met_seconds: null },
+  ] });
+  const log = show(env, m, pts, [], T0);
+  const diamonds = log.filter((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.milestone);
+  assert.equal(diamonds.length, 2);
+  const px = 450 + 2e8 * 600 * 0.38 / 3e8;
+  assert.deepEqual(diamonds[0].path.map((op) => op.slice(1)),
+    [[px, 290], [px + 10, 300], [px, 310], [px - 10, 300], []]);
+  assert.deepEqual([diamonds[0].state.shadowColor, diamonds[0].state.shadowBlur], [PALETTE.milestone, 12]);
+  const firstLabel = log.findIndex((e) => e.op === 'fillText' && e.args[0] === 'Burn A');
+  assert.ok(log.indexOf(diamonds[1]) < firstLabel, 'all diamonds before any label');
+  const labels = texts(log).filter((t) => t.text.startsWith('Burn'));
+  const F = 18;
+  const b0 = 300 + 0.35 * F;
+  assert.deepEqual(labels.map((t) => [t.text, t.x, t.y]), [['Burn A', px + 18, b0], ['Burn B', px + 18, b0 - 24]]);
+  assert.deepEqual([labels[0].state.font, labels[0].state.textAlign, labels[0].state.fillStyle, labels[0].state.globalAlpha],
+    ['18px "JetBrains Mono", monospace', 'left', PALETTE.milestoneLabel, 1]);
+  const leaders = strokes(log, PALETTE.milestoneLabel);
+  assert.equal(leaders.length, 1);
+  assert.deepEqual(leaders[0].path, [['moveTo', px + 10, 300], ['lineTo', px + 18, b0 - 24 - 0.35 * F]]);
+  assert.deepEqual([leaders[0].state.globalAlpha, leaders[0].state.lineWidth], [0.3, 1]);
+});
+
+test('a label whose eleven candidates all collide stays at its preferred baseline without a leader line', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  const milestones = Array.from({ length: 12 }, (_, i) => ({ name: `M${i}`, status: 'upcoming', date: iso(T0), met_seconds: null }));
+  const log = show(env, mission({ milestones }), pts, [], T0);
+  const labels = texts(log).filter((t) => t.text.startsWith('M'));
+  assert.equal(labels.length, 12);
+  assert.equal(labels[11].y, labels[0].y);
+  assert.equal(strokes(log, PALETTE.milestoneLabel).length, 10);
+});
+
+test('placeholders: loading text while points are missing, with or without the frame loop', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  show(env, mission(), pts, [], T0);
+  env.view.zoom = 3;
+  env.view.panX = 40;
+  assert.equal(env.dom.frames.size, 1);
+  env.clear();
+  env.view.setMissionLoading(mission());
+  assert.equal(env.dom.frames.size, 0, 'frame loop stopped');
+  assert.deepEqual([env.view.zoom, env.view.panX, env.view.panY, env.view.points.length], [1, 0, 0, 0]);
+  assert.deepEqual(texts(env.log).map((t) => t.text), ['Loading trajectory data...']);
+  assert.equal(env.log.some((e) => e.op === 'fillText' && e.args[0].startsWith('Distance')), false, 'no overlay');
+
+  const log = show(env, mission(), [], [], T0);
+  assert.deepEqual(texts(log).map((t) => t.text), ['Loading trajectory data...']);
+  assert.equal(env.dom.frames.size, 1, 'loop runs for an empty track');
+});
+
+test('frame loop draws at most every 100 ms and stops at the next setData', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  show(env, mission(), pts, [], T0);
+  const draws = [];
+  for (const ts of [50, 100, 150, 199, 200, 260, 320]) {
+    env.clear();
+    env.dom.runFrames(ts);
+    draws.push(env.log.filter((e) => e.op === 'clearRect').length);
+    assert.equal(env.dom.frames.size, 1, 'next frame requested every time');
+  }
+  assert.deepEqual(draws, [0, 1, 0, 0, 1, 0, 1]);
+  show(env, mission(), pts, [], T0);
+  assert.equal(env.dom.frames.size, 1, 'one loop only');
+});
+
+test('setData resets zoom and pan and adopts a changed canvas size without drawing twice', () => {
+  const env = makeView();
+  env.view.zoom = 2;
+  env.view.panY = 7;
+  env.canvas.rect.height = 500;
+  const log = show(env, mission(), track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 })), [], T0);
+  assert.deepEqual([env.view.zoom, env.view.panX, env.view.panY], [1, 0, 0]);
+  assert.deepEqual([env.canvas.width, env.canvas.height, env.view.lastStarGenSize], [1000, 500, '1000x500']);
+  assert.equal(log.filter((e) => e.op === 'clearRect').length, 1);
+});
+
+test('the view is drawn under the pan and zoom; the overlay is not', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  show(env, mission(), pts, [], T0);
+  Object.assign(env.view, { zoom: 2, panX: 30, panY: -10 });
+  const log = redraw(env, T0);
+  const [sc] = spacecraft(log);
+  assert.deepEqual([sc.x, sc.y, sc.r], [30 + 2 * 564, -10 + 2 * 300, 8]);
+  const name = texts(log).find((t) => t.text === 'Test Mission');
+  assert.deepEqual([name.x, name.y, name.state.transform], [20, 28, [1, 0, 0, 1, 0, 0]]);
+});

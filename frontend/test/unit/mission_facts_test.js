@@ -1,0 +1,62 @@
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+
+import { dsnContactsFor, effectiveMilestoneStatus, frameWord, pointAtNow } from '../../src/mission_facts.js';
+
+const NOW = Date.parse('2026-04-03T12:00:00Z');
+const at = (offsetSeconds) => new Date(NOW + offsetSeconds * 1000).toISOString();
+const point = (offsetSeconds, x) => ({ timestamp: at(offsetSeconds), x, y: 0, z: 0 });
+
+test('pointAtNow takes the last point not after now, or the first when all lie ahead', () => {
+  assert.equal(pointAtNow([point(-20, 1), point(-10, 2), point(0, 3), point(10, 4)], NOW).x, 3);
+  assert.equal(pointAtNow([point(10, 1), point(20, 2)], NOW).x, 1);
+  assert.equal(pointAtNow([point(-20, 1), point(-10, 2)], NOW).x, 2);
+  // The whole list is scanned: a later point not after now wins even after one that is.
+  assert.equal(pointAtNow([point(-20, 1), point(30, 2), point(-5, 3)], NOW).x, 3);
+});
+
+test('frameWord is Earth only for an Earth-centred mission', () => {
+  assert.equal(frameWord({ reference_frame: 'earth_centered' }), 'Earth');
+  assert.equal(frameWord({ reference_frame: 'sun_centered' }), 'Sun');
+  assert.equal(frameWord({ reference_frame: 'planet_centered' }), 'Sun');
+});
+
+test('dsnContactsFor keeps status order and matches the target exactly', () => {
+  const dish = (name, target, rtlt = null) => ({ dish: name, target, rtlt_seconds: rtlt });
+  const status = {
+    timestamp: at(0),
+    stations: [
+      { id: 'gdscc', name: 'Goldstone', dishes: [dish('DSS14', 'VGR1', 160000), dish('DSS24', null)] },
+      { id: 'mdscc', name: 'Madrid', dishes: [dish('DSS63', 'vgr1'), dish('DSS65', 'VGR1')] },
+    ],
+  };
+  assert.deepEqual(dsnContactsFor('VGR1', null), []);
+  assert.deepEqual(dsnContactsFor('VGR1', status), [
+    { dish: 'DSS14', station: 'Goldstone', rtlt: 160000 },
+    { dish: 'DSS65', station: 'Madrid', rtlt: null },
+  ]);
+  assert.deepEqual(dsnContactsFor('EM2', status), []);
+});
+
+test('effectiveMilestoneStatus: a milestone whose time has come is completed', () => {
+  const launch = at(-3600);
+  const cases = [
+    // [milestone, expected]
+    [{ status: 'upcoming', date: at(-1), met_seconds: null }, 'completed'],
+    [{ status: 'upcoming', date: at(0), met_seconds: null }, 'completed'],
+    [{ status: 'upcoming', date: at(1), met_seconds: null }, 'upcoming'],
+    [{ status: 'in_progress', date: at(1), met_seconds: null }, 'in_progress'],
+    [{ status: 'upcoming', date: null, met_seconds: 3599 }, 'completed'],
+    [{ status: 'upcoming', date: null, met_seconds: 3601 }, 'upcoming'],
+    // The date wins over the elapsed seconds; an empty date counts as none.
+    [{ status: 'upcoming', date: at(60), met_seconds: 10 }, 'upcoming'],
+    [{ status: 'upcoming', date: '', met_seconds: 10 }, 'completed'],
+    // Without either, the stored status stands, a stale "completed" included.
+    [{ status: 'upcoming', date: null, met_seconds: null }, 'upcoming'],
+    [{ status: 'completed', date: null, met_seconds: null }, 'completed'],
+    [{ status: 'completed', date: at(60), met_seconds: null }, 'completed'],
+  ];
+  for (const [milestone, expected] of cases) {
+    assert.equal(effectiveMilestoneStatus(milestone, launch, NOW), expected, JSON.stringify(milestone));
+  }
+});
