@@ -2,8 +2,8 @@
 // scripts and style sheet, and, when asked, the HTTP and WebSocket paths a browser-only page uses.
 import { execFile } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtemp } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -26,8 +26,10 @@ async function preparePage() {
   for (const key of ['VANTOREL_ANALYTICS_URL', 'VANTOREL_ANALYTICS_SITE_ID', 'VANTOREL_ANALYTICS_INTEGRITY']) {
     delete env[key];
   }
+  const remove = () => rmSync(out, { recursive: true, force: true });
+  process.on('exit', remove); // also when the run ends before the server is closed
   await promisify(execFile)(process.execPath, ['build.mjs'], { cwd: FRONTEND, env });
-  return { root: out, cleanup: () => rm(out, { recursive: true, force: true }) };
+  return { root: out, cleanup: remove };
 }
 
 // The three scripts whose hashes the policy carries, in the order of their names: the app
