@@ -6,18 +6,18 @@
 // settling time. Prints every run, the medians and the ratios to the bare window.
 //
 //   node bench/whole_program.mjs --app build/app/vantorel_bench --bare build/bench/bare_window \
-//        [--runs 5] [--settle 30] [--port 0] [--json results.json]
+//        [--runs 5] [--settle 30] [--json results.json]
 //
 // Both programs print "bench: first-paint <CLOCK_MONOTONIC ns>". Without a display the script
-// starts itself again under xvfb-run. The benchmark build's endpoints are fixed at build time,
-// so --port must be the one it was built with.
+// starts itself again under xvfb-run. The benchmark build takes its endpoints from the
+// environment, pointed at the loopback fake services.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const SCREEN = '-screen 0 1600x1000x24';
@@ -34,7 +34,6 @@ function options(argv) {
         bare: get('--bare', join(here, '..', 'build', 'bench', 'bare_window')),
         runs: Number(get('--runs', 5)),
         settle: Number(get('--settle', 30)),
-        port: Number(get('--port', 0)),
         json: get('--json'),
     };
 }
@@ -147,10 +146,11 @@ async function main() {
             fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: 'inherit' });
         process.exit(r.status ?? 1);
     }
-    const services = await startFakeServices({ port: opt.port });
+    const services = await startFakeServices();
     const homes = { bare: mkdtempSync(join(tmpdir(), 'bench-bare-')),
         app: mkdtempSync(join(tmpdir(), 'bench-app-')) };
-    const envFor = (home) => ({ ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'),
+    const envFor = (home) => ({ ...process.env, ...loopbackEnv(services.url), HOME: home,
+        XDG_DATA_HOME: join(home, 'data'),
         XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') });
     const programs = { bare: resolve(opt.bare), app: resolve(opt.app) };
     const results = { bare: [], app: [] };

@@ -1,4 +1,6 @@
-#include "variants/automation.hpp"
+// The automation build: WebKitWebDriver drives the program's own window; its sessions get the
+// window's web view instead of a new one.
+#include "variants/hooks.hpp"
 
 namespace vantorel::variants {
 namespace {
@@ -21,12 +23,12 @@ void forget_view(gpointer context, GObject*) {
 
 }  // namespace
 
-void automation_allow(WebKitWebContext* context) {
+void context_created(WebKitWebContext* context) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
 }
 
-void automation_register_view(WebKitWebView* view) {
+void view_created(WebKitWebView* view) {
     WebKitWebContext* context = webkit_web_view_get_context(view);
     g_object_set_data(G_OBJECT(context), kViewKey, view);
     g_object_weak_ref(G_OBJECT(view), forget_view, context);

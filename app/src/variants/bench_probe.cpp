@@ -1,4 +1,7 @@
-#include "variants/bench_probe.hpp"
+// The benchmark build: the page reports once its mission cards are drawn and two animation frames
+// have passed (the cards are then on screen), and the program prints that moment as
+// "bench: first-paint <ns>" on standard output, <ns> on CLOCK_MONOTONIC.
+#include "variants/hooks.hpp"
 
 #include <time.h>
 
@@ -40,7 +43,7 @@ void on_message(WebKitUserContentManager* manager, WebKitJavascriptResult*, gpoi
 
 }  // namespace
 
-void bench_probe_install(WebKitUserContentManager* manager, const char* app_origin) {
+void content_created(WebKitUserContentManager* manager, std::string_view app_origin) {
     const std::string allow = std::string(app_origin) + "/*";
     const char* allow_list[] = {allow.c_str(), nullptr};
     const std::unique_ptr<WebKitUserScript, UserScriptUnref> script(

@@ -3,13 +3,13 @@
 // window after each step into --out.
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node app/tests/e2e/app_e2e.mjs \
-//       --program build/app/vantorel_e2e --port N --out build/e2e
+//       --program build/app/vantorel_e2e [--driver /usr/bin/WebKitWebDriver] --out build/e2e
 //
-// The program is the automation build, its endpoints at http://127.0.0.1:N (fixed when built).
+// The program is the automation build; it takes its endpoints from the environment.
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
-import { startFakeServices } from './fake_services.mjs';
+import { loopbackEnv, startFakeServices } from './fake_services.mjs';
 import { KEYS, newSession, startDriver } from './webdriver.mjs';
 
 const CATALOGUE = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
@@ -21,7 +21,8 @@ function options(argv) {
         const i = argv.indexOf(name);
         return i >= 0 ? argv[i + 1] : fallback;
     };
-    return { program: get('--program'), port: Number(get('--port', 0)), out: get('--out', 'e2e') };
+    return { program: get('--program'), driver: get('--driver', '/usr/bin/WebKitWebDriver'),
+        out: get('--out', 'e2e') };
 }
 
 // The driver starts this in place of the program, to learn how the program ended.
@@ -42,7 +43,8 @@ exit "$status"
 }
 
 // What the canvas shows, counted in its device pixels by colour: the path and Earth blue, the
-// spacecraft green, the Sun amber; and the colour at the two view centres.
+// spacecraft green, the Sun amber; and the bodies at the two view centres (the Earth of the
+// cislunar view, the Sun of the generic one), by hue, since the spacecraft's glow may tint them.
 const CANVAS_PIXELS = `
 const c = document.getElementById('trajectory-canvas');
 const w = c.width, h = c.height;
@@ -50,27 +52,34 @@ if (!w || !h) return null;
 const d = c.getContext('2d').getImageData(0, 0, w, h).data;
 const near = (i, r, g, b) => Math.abs(d[i] - r) <= 4 && Math.abs(d[i + 1] - g) <= 4 &&
     Math.abs(d[i + 2] - b) <= 4 && d[i + 3] >= 40;
-const out = { w, h, blue: 0, blueFar: 0, green: 0, amber: 0, sx: 0, sy: 0 };
-const ex = Math.round(0.35 * w), ey = Math.round(0.5 * h);
+const out = { w, h, blue: 0, blueFar: 0, blueAtEarth: 0, green: 0, amber: 0, amberAtCentre: 0,
+    sx: 0, sy: 0 };
+const opaque = (i) => d[i + 3] >= 200;
+const bluish = (i) => opaque(i) && d[i] <= 90 && d[i + 2] >= 150;
+const amberish = (i) => opaque(i) && d[i] >= 170 && d[i + 1] >= 150 && d[i + 2] <= 100;
+const ey = 0.5 * h, ex = 0.35 * w, gx = 0.45 * w;
 for (let y = 0; y < h; y++) {
     for (let x = 0; x < w; x++) {
         const i = (y * w + x) * 4;
+        if (Math.hypot(x - ex, y - ey) <= 10 && bluish(i)) out.blueAtEarth++;
+        if (Math.hypot(x - gx, y - ey) <= 8 && amberish(i)) out.amberAtCentre++;
         if (near(i, 56, 189, 248)) {
             out.blue++;
             out.sx += x; out.sy += y;
             if (Math.hypot(x - ex, y - ey) > 40) out.blueFar++;
-        } else if (near(i, 74, 222, 128)) out.green++;
-        else if (near(i, 251, 191, 36)) out.amber++;
+        } else if (near(i, 74, 222, 128)) {
+            out.green++;
+        } else if (near(i, 251, 191, 36)) {
+            out.amber++;
+        }
     }
 }
 if (out.blue) { out.sx = Math.round(out.sx / out.blue); out.sy = Math.round(out.sy / out.blue); }
-const at = (x, y) => Array.from(d.slice((y * w + x) * 4, (y * w + x) * 4 + 4));
-out.cislunarCentre = at(ex, ey);
-out.genericCentre = at(Math.round(0.45 * w), ey);
 return out;`;
 
-const isColour = (rgba, [r, g, b]) => rgba && Math.abs(rgba[0] - r) <= 4 &&
-    Math.abs(rgba[1] - g) <= 4 && Math.abs(rgba[2] - b) <= 4 && rgba[3] > 200;
+// The same, polled until `condition` (a JavaScript expression over `out`) holds.
+const canvasShows = (condition) => CANVAS_PIXELS.replace(/return out;$/,
+    `return ${condition} ? out : null;`);
 
 async function main() {
     const opt = options(process.argv.slice(2));
@@ -80,14 +89,13 @@ async function main() {
     rmSync(join(out, 'exit-status'), { force: true });
     const home = join(out, 'home');
     rmSync(home, { recursive: true, force: true });
-    const env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, 'data'),
-        XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config'),
-        NO_COLOR: '1' };
+    const services = await startFakeServices();
+    const env = { ...process.env, ...loopbackEnv(services.url), HOME: home,
+        XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+        XDG_CONFIG_HOME: join(home, 'config'), NO_COLOR: '1' };
     delete env.MISSIONS_CONFIG_PATH;
     delete env.MISSIONS_CONFIG_URL;
-
-    const services = await startFakeServices({ port: opt.port });
-    const driver = await startDriver({ env });
+    const driver = await startDriver({ binary: opt.driver, env });
     let passed = 0;
     let failed = 0;
     let session;
@@ -132,19 +140,16 @@ async function main() {
 
         let startView;
         await step('the start mission trajectory is drawn on the canvas', async () => {
-            startView = await session.waitFor('the Artemis II track', `${CANVAS_PIXELS}`.replace(
-                /return out;$/, 'return out.blueFar > 200 && out.green > 10 ? out : null;'));
-            expect(isColour(startView.cislunarCentre, [56, 189, 248]),
-                `no Earth at the cislunar centre: ${startView.cislunarCentre}`);
+            // The path out to the Moon and back, the Earth at the cislunar view's centre.
+            startView = await session.waitFor('the Artemis II track',
+                canvasShows('out.blueFar > 200 && out.blueAtEarth > 100 && out.green > 10'));
         });
 
         await step('clicking another card draws its track', async () => {
             await session.click(await session.find('.mission-card[data-id="parker-solar-probe"]'));
-            const view = await session.waitFor('the Parker Solar Probe track', `${CANVAS_PIXELS}`
-                .replace(/return out;$/, `return out.blueFar > 200 && out.green > 10 &&
-                    out.amber > 100 ? out : null;`));
-            expect(isColour(view.genericCentre, [251, 191, 36]),
-                `no Sun at the generic view's centre: ${view.genericCentre}`);
+            // A path about the Sun at the generic view's centre, and the spacecraft on it.
+            const view = await session.waitFor('the Parker Solar Probe track',
+                canvasShows('out.blueFar > 200 && out.amberAtCentre > 100 && out.green > 10'));
             expect(Math.abs(view.sx - startView.sx) + Math.abs(view.sy - startView.sy) > 20,
                 `the path did not move (${startView.sx},${startView.sy} → ${view.sx},${view.sy})`);
             const selected = await session.execute(

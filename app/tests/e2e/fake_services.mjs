@@ -63,6 +63,16 @@ export async function startFakeServices({ port = 0, dsnFeed = DEFAULT_DSN_FEED, 
     };
 }
 
+// The environment that points the program's loopback builds at these services.
+export function loopbackEnv(url) {
+    return {
+        VANTOREL_TEST_HORIZONS_URL: url,
+        VANTOREL_TEST_DSN_URL: url,
+        VANTOREL_TEST_MISSIONS_URL: `${url}/api/missions-config`,
+        VANTOREL_TEST_VERSION_URL: `${url}/version/windows`,
+    };
+}
+
 function option(args, name) {
     const i = args.indexOf(name);
     return i >= 0 ? args[i + 1] : undefined;
