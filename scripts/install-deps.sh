@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsimdjson-dev libxml2-dev libexpat1-dev
   libwebkit2gtk-4.1-dev libbrotli-dev libssl-dev nodejs npm
   xvfb xauth chromium dpkg-dev
+  libglib2.0-dev libx11-dev
 )
 
 missing=()

@@ -4,7 +4,8 @@
 //
 //   node bench/canvas/draw_bench.mjs [rounds]
 //
-// Prints the median of each, and ours as a share of the 100 ms frame interval.
+// Prints the median of each, ours as a share of the 100 ms frame interval, and the same scene
+// with a two-sample track for the part of a frame that does not depend on the track.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startFixtureServer } from '../../frontend/test/page/canvas_support.js';
@@ -24,10 +25,12 @@ try {
     await page.waitForFunction(() => window.benchReady === true);
     for (const lunar of [false, true]) {
       const r = await page.evaluate((args) => window.runCase(args), { n: 20000, lunar, rounds });
+      // The same scene with a two-sample track: what a frame costs on this canvas anyway.
+      const floor = await page.evaluate((args) => window.runCase(args), { n: 2, lunar, rounds });
       const view = lunar ? 'cislunar' : 'generic ';
       console.log(`${view} ${r.W}x${r.H}: draw ${r.ours.toFixed(2)} ms (${(100 * r.ours / FRAME_MS).toFixed(2)}% of the frame), ` +
         `first draw after new data ${r.cold.toFixed(2)} ms, plain stroke ${r.peer.toFixed(2)} ms, ` +
-        `ratio ours/plain ${(r.ours / r.peer).toFixed(3)}`);
+        `ratio ours/plain ${(r.ours / r.peer).toFixed(3)}, same scene with 2 samples ${floor.ours.toFixed(2)} ms`);
     }
     await context.close();
   }

@@ -4,7 +4,8 @@
 // first, the lowest, the highest and the last, in track order), so the cost of a frame follows
 // the width of the canvas rather than the length of the track. What remains is thinned to the
 // samples that bend the line by more than a quarter of a pixel: a smooth arc needs a vertex only
-// every ten pixels or so, and the line drawn stays within that quarter pixel of every sample.
+// every ten pixels or so, and the line drawn passes within that quarter pixel of every sample
+// the column pass kept.
 
 // Indices of samples 0..end to draw, for columns of the given width in scene units.
 export function decimateColumns(xs, ys, end, colWidth) {

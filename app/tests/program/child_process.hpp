@@ -1,0 +1,51 @@
+#pragma once
+// A program started by a test with an environment of its own, its standard output and error
+// collected by reader threads. The destructor kills it if it still runs.
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vantorel::testing {
+
+class ChildProcess {
+  public:
+    ChildProcess(const std::string& program, const std::vector<std::string>& args,
+                 const std::map<std::string, std::string>& env);
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    int pid() const { return pid_; }
+
+    std::string out() const;
+    std::string err() const;
+    // Waits until standard output holds `text`.
+    bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout);
+
+    // The exit status once the program has ended (-1 for a signal), or none after the time-out.
+    std::optional<int> wait_exit(std::chrono::milliseconds timeout);
+
+  private:
+    void read_into(int fd, std::string& sink);
+
+    int pid_ = -1;
+    std::optional<int> status_;
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::string out_;
+    std::string err_;
+    std::thread out_reader_;
+    std::thread err_reader_;
+};
+
+// The current environment without the display variables, plus `extra`.
+std::map<std::string, std::string> environment_without_display(
+    const std::map<std::string, std::string>& extra);
+
+}  // namespace vantorel::testing
