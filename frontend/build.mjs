@@ -64,7 +64,7 @@ async function build() {
     entryPoints: { index: path.join(root, 'src/main.js') },
     format: 'esm',
     splitting: true,
-    target: 'es2020',
+    target: 'es2022',
   });
   const css = await esbuild.build({
     ...common,

@@ -10,10 +10,11 @@
 namespace vantorel::webview {
 
 struct App::Impl {
-    Impl(config::AppContext ctx, SetupHook setup_hook, InvokeHandler handler)
+    Impl(config::AppContext ctx, SetupHook setup_hook, InvokeHandler handler, NativeHooks native)
         : context(std::move(ctx)),
           setup(std::move(setup_hook)),
           invoke_handler(std::move(handler)),
+          hooks(std::move(native)),
           runtime(std::make_unique<runtime::Runtime>()),
           shared(std::make_shared<AppShared>()) {
         shared->executor = runtime->executor();
@@ -22,6 +23,7 @@ struct App::Impl {
     config::AppContext context;
     SetupHook setup;
     InvokeHandler invoke_handler;
+    NativeHooks hooks;
     std::unique_ptr<runtime::Runtime> runtime;
     std::shared_ptr<AppShared> shared;
     App* app = nullptr;       // the App that owns this, for the setup hook

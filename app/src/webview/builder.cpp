@@ -14,10 +14,15 @@ Builder& Builder::invoke_handler(InvokeHandler handler) {
     return *this;
 }
 
+Builder& Builder::native_hooks(NativeHooks hooks) {
+    hooks_ = std::move(hooks);
+    return *this;
+}
+
 Result<App, std::string> Builder::build(config::AppContext context) {
     if (auto ready = init_window_system(); !ready) return err(std::move(ready).error());
     auto impl = std::make_unique<App::Impl>(std::move(context), std::move(setup_),
-                                            std::move(invoke_handler_));
+                                            std::move(invoke_handler_), std::move(hooks_));
     return App(std::move(impl));
 }
 

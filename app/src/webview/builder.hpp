@@ -11,6 +11,7 @@
 #include "runtime/runtime.hpp"
 #include "webview/app_handle.hpp"
 #include "webview/invoke.hpp"
+#include "webview/native_hooks.hpp"
 
 namespace vantorel::webview {
 
@@ -26,6 +27,8 @@ class Builder {
 
     Builder& setup(SetupHook hook);
     Builder& invoke_handler(InvokeHandler handler);
+    // Special builds only; the program itself sets none.
+    Builder& native_hooks(NativeHooks hooks);
 
     // Starts the task runtime and readies the window system (without opening a window).
     // Fails when there is no display or the window system cannot start.
@@ -34,6 +37,7 @@ class Builder {
   private:
     SetupHook setup_;
     InvokeHandler invoke_handler_;
+    NativeHooks hooks_;
 };
 
 class App {

@@ -52,16 +52,16 @@ Status<std::string> run_window_loop(App::Impl& app) {
     WindowSystem& ws = *app.windows;
     auto events = std::make_shared<WindowEvents>();
 
-    auto web_context = GtkWebContext::create(app.context);
+    auto web_context = GtkWebContext::create(app.context, app.hooks);
     if (!web_context) fatal_stop("Failed to setup app: " + web_context.error());
     ws.web_context = std::move(*web_context);
 
     for (const auto& settings : app.context.config.windows) {
         if (!settings.create) continue;
-        auto window =
-            GtkAppWindow::create(app.context, settings, *ws.web_context, ws.router, [&ws] {
-                if (ws.open > 0 && --ws.open == 0) gtk_main_quit();
-            });
+        auto window = GtkAppWindow::create(app.context, settings, *ws.web_context, ws.router,
+                                           app.hooks, [&ws] {
+                                               if (ws.open > 0 && --ws.open == 0) gtk_main_quit();
+                                           });
         if (!window) fatal_stop("Failed to setup app: " + window.error());
         ++ws.open;
         events->add((*window)->delivery());

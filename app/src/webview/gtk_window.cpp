@@ -115,7 +115,7 @@ GtkWebContext::GtkWebContext(const config::AppContext& context)
     : server_(context.assets, context.config.csp) {}
 
 Result<std::unique_ptr<GtkWebContext>, std::string> GtkWebContext::create(
-    const config::AppContext& context) {
+    const config::AppContext& context, const NativeHooks& hooks) {
     std::unique_ptr<GtkWebContext> self(new GtkWebContext(context));
     const bool incognito = !context.config.windows.empty() && context.config.windows[0].incognito;
     GObjectPtr<WebKitWebsiteDataManager> data;
@@ -139,6 +139,7 @@ Result<std::unique_ptr<GtkWebContext>, std::string> GtkWebContext::create(
     auto* security = webkit_web_context_get_security_manager(self->context_.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+    if (hooks.web_context_created) hooks.web_context_created(self->context_.get());
     return self;
 }
 
@@ -181,15 +182,16 @@ GtkAppWindow::~GtkAppWindow() {
 
 Result<std::unique_ptr<GtkAppWindow>, std::string> GtkAppWindow::create(
     const config::AppContext& context, const config::WindowSettings& settings,
-    GtkWebContext& web_context, const CommandRouter& router, std::function<void()> on_destroyed) {
+    GtkWebContext& web_context, const CommandRouter& router, const NativeHooks& hooks,
+    std::function<void()> on_destroyed) {
     std::unique_ptr<GtkAppWindow> self(new GtkAppWindow(settings, router, std::move(on_destroyed)));
-    auto built = self->build(context, web_context);
+    auto built = self->build(context, web_context, hooks);
     if (!built) return err(std::move(built).error());
     return self;
 }
 
 Status<std::string> GtkAppWindow::build(const config::AppContext& context,
-                                        GtkWebContext& web_context) {
+                                        GtkWebContext& web_context, const NativeHooks& hooks) {
     const auto& s = settings_;
     window_ = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     if (!window_) return err(std::string("cannot create the window"));
@@ -241,8 +243,12 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
         std::string("script-message-with-reply-received::") + kMessageHandler;
     g_signal_connect(content_.get(), signal.c_str(), G_CALLBACK(&GtkAppWindow::on_message), this);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(),
-                                         "user-content-manager", content_.get(), nullptr));
+    if (hooks.content_manager_created) hooks.content_manager_created(content_.get());
+
+    view_ = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context.get(), "user-content-manager",
+                     content_.get(), "is-controlled-by-automation",
+                     static_cast<gboolean>(hooks.controlled_by_automation), nullptr));
     if (!view_) return err(std::string("cannot create the web view"));
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_javascript(settings, TRUE);
@@ -251,6 +257,7 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkAppWindow::on_load_changed), this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
+    if (hooks.web_view_created) hooks.web_view_created(view_);
     delivery_->view = view_;
     delivery_->window = window_;
     const std::string uri = std::string(kAppOrigin) + "/" + s.page;

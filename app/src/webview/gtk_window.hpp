@@ -16,6 +16,7 @@
 #include "webview/command_router.hpp"
 #include "webview/event_listeners.hpp"
 #include "webview/gobject_ptr.hpp"
+#include "webview/native_hooks.hpp"
 #include "webview/window_port.hpp"
 
 namespace vantorel::webview {
@@ -31,7 +32,7 @@ bool is_app_uri(std::string_view uri);
 class GtkWebContext {
   public:
     static Result<std::unique_ptr<GtkWebContext>, std::string> create(
-        const config::AppContext& context);
+        const config::AppContext& context, const NativeHooks& hooks);
     WebKitWebContext* get() const { return context_.get(); }
 
   private:
@@ -64,7 +65,7 @@ class GtkAppWindow final : public WindowPort {
     // window is gone.
     static Result<std::unique_ptr<GtkAppWindow>, std::string> create(
         const config::AppContext& context, const config::WindowSettings& settings,
-        GtkWebContext& web_context, const CommandRouter& router,
+        GtkWebContext& web_context, const CommandRouter& router, const NativeHooks& hooks,
         std::function<void()> on_destroyed);
     ~GtkAppWindow() override;
 
@@ -87,7 +88,8 @@ class GtkAppWindow final : public WindowPort {
   private:
     GtkAppWindow(const config::WindowSettings& settings, const CommandRouter& router,
                  std::function<void()> on_destroyed);
-    Status<std::string> build(const config::AppContext& context, GtkWebContext& web_context);
+    Status<std::string> build(const config::AppContext& context, GtkWebContext& web_context,
+                              const NativeHooks& hooks);
 
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer self);

@@ -2,8 +2,8 @@
 // scripts and style sheet, and, when asked, the HTTP and WebSocket paths a browser-only page uses.
 import { execFile } from 'node:child_process';
 import { createHash, randomBytes } from 'node:crypto';
-import { existsSync, readdirSync, readFileSync, statSync } from 'node:fs';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { existsSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { mkdtemp } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -15,33 +15,32 @@ const CSP = "default-src 'self'; style-src 'self' 'unsafe-inline'";
 const NONCE_PLACEHOLDER = '__VANTOREL_NONCE_VAL__';
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
 
+const sha256 = (bytes) => `'sha256-${createHash('sha256').update(bytes).digest('base64')}'`;
+
 // The page as the program embeds it: VANTOREL_PAGE_DIST when given, else a default build (no
-// analytics) made now into a folder of its own; the sources as they are while there is no build.
+// analytics) made now into a folder of its own.
 async function preparePage() {
   if (process.env.VANTOREL_PAGE_DIST) return { root: path.resolve(process.env.VANTOREL_PAGE_DIST) };
-  if (!existsSync(path.join(FRONTEND, 'build.mjs'))) return { root: FRONTEND };
   const out = await mkdtemp(path.join(os.tmpdir(), 'vantorel-page-'));
   const env = { ...process.env, VANTOREL_FRONTEND_OUT: out };
   for (const key of ['VANTOREL_ANALYTICS_URL', 'VANTOREL_ANALYTICS_SITE_ID', 'VANTOREL_ANALYTICS_INTEGRITY']) {
     delete env[key];
   }
+  const remove = () => rmSync(out, { recursive: true, force: true });
+  process.on('exit', remove); // also when the run ends before the server is closed
   await promisify(execFile)(process.execPath, ['build.mjs'], { cwd: FRONTEND, env });
-  return { root: out, cleanup: () => rm(out, { recursive: true, force: true }) };
+  return { root: out, cleanup: remove };
 }
 
-// The three scripts whose hashes the policy carries: app module, page module, window module.
-function scriptFiles(root) {
+// The three scripts whose hashes the policy carries, in the order of their names: the app
+// module, the page module, the window module.
+function scriptHashes(root) {
   const assets = path.join(root, 'assets');
-  if (existsSync(assets)) {
-    return readdirSync(assets)
-      .filter((f) => f.endsWith('.js'))
-      .sort()
-      .map((f) => path.join(assets, f));
-  }
-  return ['src/framework/app.js', 'src/main.js', 'src/framework/window.js'].map((f) => path.join(root, f));
+  return readdirSync(assets)
+    .filter((f) => f.endsWith('.js'))
+    .sort()
+    .map((f) => sha256(readFileSync(path.join(assets, f))));
 }
-
-const sha256 = (bytes) => `'sha256-${createHash('sha256').update(bytes).digest('base64')}'`;
 
 // Each placeholder gets its own fresh nonce; script-src gets 'self', the nonces, the hashes.
 export function completePage(html, hashes) {
@@ -76,7 +75,7 @@ function wsTextFrame(text) {
 // browser-only paths. `requests` records every request path in order.
 export async function startPageServer({ api = null } = {}) {
   const { root, cleanup } = await preparePage();
-  const hashes = scriptFiles(root).map((f) => sha256(readFileSync(f)));
+  const hashes = scriptHashes(root);
   const requests = [];
   const sockets = new Set();
 
