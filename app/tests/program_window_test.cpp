@@ -128,7 +128,8 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     // The first poll at once, the second 15 s later; the trajectory run ends in between.
     ASSERT_TRUE(dsn.wait_for_requests(2, 40s)) << program.out() << program.err();
     ASSERT_TRUE(program.wait_for_output("Trajectory cache updated: ", 40s)) << program.out();
-    ASSERT_TRUE(program.wait_for_output("DSN update: 2 stations, 2 total dishes\n", 5s));
+    ASSERT_TRUE(program.wait_for_output("DSN update: 2 stations, 2 total dishes\n", 10s, 2))
+        << program.out();
 
     // The page's update check went through the bridge, the dispatcher and the version command.
     ASSERT_TRUE(version.wait_for_requests(1, 20s));
