@@ -20,6 +20,7 @@ class TimesReporter : public benchmark::ConsoleReporter {
             const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
             if (run.error_occurred || (run.run_type != Run::RT_Iteration && !mean)) continue;
             times_[run.run_name.function_name + run.run_name.args] = run.GetAdjustedRealTime();
+            cpu_times_[run.run_name.function_name + run.run_name.args] = run.GetAdjustedCPUTime();
         }
     }
 
@@ -27,6 +28,12 @@ class TimesReporter : public benchmark::ConsoleReporter {
     double time(const std::string& name) const {
         const auto it = times_.find(name);
         return it == times_.end() ? 0 : it->second;
+    }
+
+    // CPU time per iteration, steadier than the wall clock on a busy machine.
+    double cpu_time(const std::string& name) const {
+        const auto it = cpu_times_.find(name);
+        return it == cpu_times_.end() ? 0 : it->second;
     }
 
     // Prints "ours is N.NNx faster than peer" when both ran.
@@ -38,6 +45,7 @@ class TimesReporter : public benchmark::ConsoleReporter {
 
   private:
     std::map<std::string, double> times_;
+    std::map<std::string, double> cpu_times_;
 };
 
 // Keeps freed memory in the heap, so that repeated iterations measure the code and not the

@@ -1,7 +1,9 @@
 // Reads one generated 1 MiB feed (about a thousand dishes) into a DsnStatus three ways: with our
 // reader, with libxml2's xmlTextReader and with expat. All three collect every attribute of every
 // element into the same map and drive the same feed state machine, so they differ only in the
-// XML reading. Prints MB/s per reader and our speed relative to each peer.
+// XML reading. Prints MB/s per reader and our speed relative to each peer. A second 1 MiB feed,
+// one dish with thousands of targets and signals, is read by ours and its cost per byte set
+// beside the ordinary feed's.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/xmlreader.h>
@@ -14,6 +16,7 @@
 
 #include "dsn/dsn_feed_builder.hpp"
 #include "dsn/dsn_parser.hpp"
+#include "large_inputs.hpp"
 
 namespace {
 
@@ -21,77 +24,21 @@ using vantorel::AttributeMap;
 using vantorel::DsnStatus;
 using vantorel::dsn::DsnFeedBuilder;
 
-struct Spacecraft {
-    const char* name;
-    const char* id;
-    const char* range;
-    const char* rtlt;
-};
-
-constexpr Spacecraft kCraft[] = {
-    {"JNO", "61", "6.51e+08", "4350.2"},  {"VGR1", "31", "2.47e+10", "164800"},
-    {"MRO", "74", "3.55e+08", "2370.1"},  {"JWST", "170", "1.48e+06", "9.89"},
-    {"KPLO", "155", "3.87e+05", "2.581"}, {"SOHO", "21", "1.64e+06", "10.94"},
-    {"LUCY", "49", "7.12e+08", "4750.5"}, {"M20", "168", "3.55e+08", "2370.1"},
-};
-
-std::string signal(const char* element, bool active, const char* rate, const char* frequency,
-                   const char* band, const char* power, const Spacecraft& c) {
-    return std::string("    <") + element + " active=\"" + (active ? "true" : "false") +
-           "\" signalType=\"" + (active ? "data" : "none") + "\" dataRate=\"" + rate +
-           "\" frequency=\"" + frequency + "\" band=\"" + band + "\" power=\"" + power +
-           "\" spacecraft=\"" + c.name + "\" spacecraftID=\"-" + c.id + "\"/>\n";
-}
-
-std::string target(const Spacecraft& c) {
-    return std::string("    <target name=\"") + c.name + "\" id=\"" + c.id + "\" uplegRange=\"" +
-           c.range + "\" downlegRange=\"" + c.range + "\" rtlt=\"" + c.rtlt + "\"/>\n";
-}
-
-std::string generate_feed(std::size_t target_size, int* dishes_out) {
-    static const char* const kStations[][2] = {
-        {"gdscc", "Goldstone"}, {"mdscc", "Madrid"}, {"cdscc", "Canberra"}};
-    std::string x = "<?xml version='1.0' encoding='utf-8'?>\n<dsn>\n";
-    int dishes = 0;
-    int station = -1;
-    while (x.size() < target_size - 600) {
-        const int s = dishes * 3 / 1000;
-        if (s != station && s < 3) {
-            station = s;
-            x += "  <station name=\"" + std::string(kStations[s][0]) + "\" friendlyName=\"" +
-                 kStations[s][1] + "\" timeUTC=\"1770497799000\" timeZoneOffset=\"-28800000\"/>\n";
-        }
-        const Spacecraft& c = kCraft[dishes % 8];
-        const Spacecraft& c2 = kCraft[(dishes + 3) % 8];
-        x += "  <dish name=\"DSS" + std::to_string(10 + dishes % 60) + "\" azimuthAngle=\"" +
-             std::to_string(dishes % 360) + "." + std::to_string(dishes % 10) +
-             "\" elevationAngle=\"" + std::to_string(dishes % 90) +
-             ".25\" windSpeed=\"5.556\" isMSPA=\"false\" isArray=\"false\" isDDOR=\"false\" "
-             "activity=\"Spacecraft Telemetry, Tracking, &amp; Command\">\n";
-        if (dishes % 10 == 9) {
-            x += "    <target name=\"DSN\" id=\"99\" uplegRange=\"-1\" downlegRange=\"-1\" "
-                 "rtlt=\"-1\"/>\n";
-        } else {
-            x += signal("upSignal", true, "2000", "7183", "X", "18.2", c);
-            x += signal("upSignal", false, "0", "0", "S", "0", c2);
-            x += signal("downSignal", true, "2.000e+05", "8404000000", "X", "-130.5", c);
-            x += signal("downSignal", false, "0", "0", "S", "-480", c2);
-            x += target(c);
-            if (dishes % 4 == 0) x += target(c2);
-        }
-        x += "  </dish>\n";
-        ++dishes;
-    }
-    x += "  <timestamp>1770497799000</timestamp>\n</dsn>\n";
-    *dishes_out = dishes;
-    return x;
-}
-
 const std::string& feed() {
     static int dishes = 0;
     static const std::string f = [] {
-        std::string g = generate_feed(1 << 20, &dishes);
+        std::string g = vantorel::fuzz::many_dishes_feed(1 << 20, &dishes);
         std::printf("feed: %zu bytes, %d dishes\n", g.size(), dishes);
+        return g;
+    }();
+    return f;
+}
+
+// One dish with thousands of targets and signals, most of which pair with nothing.
+const std::string& one_dish() {
+    static const std::string f = [] {
+        std::string g = vantorel::fuzz::one_dish_feed(1 << 20);
+        std::printf("one-dish feed: %zu bytes\n", g.size());
         return g;
     }();
     return f;
@@ -203,6 +150,12 @@ void BM_Ours(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 
+void BM_OursOneDish(benchmark::State& state) {
+    const std::string& xml = one_dish();
+    for (auto _ : state) benchmark::DoNotOptimize(parse_ours(xml));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+
 void BM_Libxml2TextReader(benchmark::State& state) {
     const std::string& xml = feed();
     for (auto _ : state) benchmark::DoNotOptimize(parse_libxml2(xml));
@@ -216,20 +169,25 @@ void BM_Expat(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursOneDish)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2TextReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    vantorel::bench::keep_freed_memory();
     const std::string& xml = feed();
     const DsnStatus ours = parse_ours(xml);
     std::size_t rows = 0;
     for (const auto& s : ours.stations) rows += s.dishes.size();
     std::printf("rows: %zu in %zu stations\n", rows, ours.stations.size());
-    if (!same_rows(ours, parse_libxml2(xml)) || !same_rows(ours, parse_expat(xml))) {
-        std::fprintf(stderr, "the readers disagree on the feed\n");
-        return 1;
+    for (const std::string* f : {&xml, &one_dish()}) {
+        if (!same_rows(parse_ours(*f), parse_libxml2(*f)) ||
+            !same_rows(parse_ours(*f), parse_expat(*f))) {
+            std::fprintf(stderr, "the readers disagree on a feed\n");
+            return 1;
+        }
     }
 
     benchmark::Initialize(&argc, argv);
@@ -239,6 +197,19 @@ int main(int argc, char** argv) {
 
     const double ours_us = reporter.time("BM_Ours");
     if (ours_us <= 0) return 0;
+    // Cost per byte of the one-dish feed beside the ordinary one (the goal: within 2x).
+    const auto per_byte = [&](const char* name, const std::string& f, bool cpu) {
+        const double us = cpu ? reporter.cpu_time(name) : reporter.time(name);
+        return us * 1e3 / static_cast<double>(f.size());
+    };
+    if (reporter.time("BM_OursOneDish") > 0) {
+        for (const bool cpu : {false, true}) {
+            const double ordinary = per_byte("BM_Ours", xml, cpu);
+            const double crowded = per_byte("BM_OursOneDish", one_dish(), cpu);
+            std::printf("ns per byte (%s): ordinary feed %.2f, one-dish feed %.2f (%.2fx)\n",
+                        cpu ? "CPU" : "wall", ordinary, crowded, crowded / ordinary);
+        }
+    }
     for (const char* peer : {"BM_Libxml2TextReader", "BM_Expat"}) {
         const double peer_us = reporter.time(peer);
         if (peer_us <= 0) continue;

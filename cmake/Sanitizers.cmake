@@ -24,8 +24,9 @@ if(VANTOREL_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VANTOREL_FUZZ needs clang (CXX=clang++)")
   endif()
-  # clang 14 cannot emit -fsanitize=function checks inside coroutines; the rest of UBSan stays on.
+  # clang 14 cannot emit -fsanitize=function checks inside coroutines; the rest of UBSan stays on,
+  # and a finding stops the run like a crash.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize=function
-                      -fno-omit-frame-pointer)
+                      -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -200,6 +201,23 @@ TEST(BundledMissionsTest, MissionsMatchTheCatalogueTable) {
     }
 }
 
+// Every description and bio ends in one full stop, and no list of names at its end lacks its
+// "and" ("at Mars, Earth.").
+TEST(BundledMissionsTest, ProseEndsAsPlainSentences) {
+    const std::regex unjoined_list(R"([A-Z][a-z]+, [A-Z][a-z]+\.$)");
+    auto check = [&](const std::string& text) {
+        ASSERT_FALSE(text.empty());
+        EXPECT_EQ(text.back(), '.') << text;
+        EXPECT_FALSE(text.ends_with("..")) << text;
+        EXPECT_FALSE(std::regex_search(text, unjoined_list)) << text;
+    };
+    for (const Mission& m : load_bundled_missions()) {
+        check(m.description);
+        for (const Milestone& s : m.milestones) check(s.description);
+        for (const CrewMember& c : m.crew) check(c.bio);
+    }
+}
+
 TEST(BundledMissionsTest, ArtemisCrew) {
     const Mission artemis = load_bundled_missions().at(0);
     struct Row {
@@ -315,12 +333,12 @@ TEST(BundledMissionsTest, AnEmptyListLoads) {
     EXPECT_TRUE(load_catalogue_or_stop("[]\r\n").empty());
 }
 
-TEST(BundledMissionsDeathTest, ABrokenCatalogueStopsWithTheDiagnosticForm) {
-    EXPECT_DEATH(load_catalogue_or_stop("[]\r\n[]\r\n"),
-                 R"(bundled missions\.json should be valid: )"
-                 R"(Error\("trailing characters", line: 2, column: 1\))");
-    EXPECT_DEATH(load_catalogue_or_stop("[{\"id\": \"x\"}]"),
-                 R"(bundled missions\.json should be valid: Error\("missing field `name`", )");
+TEST(BundledMissionsDeathTest, ABrokenCatalogueStopsWithStatus101AndTheDiagnosticForm) {
+    EXPECT_EXIT(load_catalogue_or_stop("[]\r\n[]\r\n"), ::testing::ExitedWithCode(101),
+                R"(bundled missions\.json should be valid: )"
+                R"(Error\("trailing characters", line: 2, column: 1\))");
+    EXPECT_EXIT(load_catalogue_or_stop("[{\"id\": \"x\"}]"), ::testing::ExitedWithCode(101),
+                R"(bundled missions\.json should be valid: Error\("missing field `name`", )");
 }
 
 }  // namespace

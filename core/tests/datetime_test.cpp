@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "missions/mission.hpp"
 
 namespace vantorel {
@@ -26,6 +28,30 @@ TEST(MakeUtc, RejectsDatesThatDoNotExist) {
     EXPECT_EQ(t->seconds, 1709294400);
     EXPECT_EQ(t->second_of_day(), 43200u);
     EXPECT_EQ(make_utc(1969, 12, 31, 23, 59, 59)->second_of_day(), 86399u);
+}
+
+TEST(UtcDateTimeDays, FloorDivisionHoldsOverTheWholeSecondsRange) {
+    struct Case {
+        int64_t seconds;
+        int64_t days;
+        uint32_t second_of_day;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {86399, 0, 86399},
+        {-1, -1, 86399},
+        {-86400, -1, 0},
+        {-86401, -2, 86399},
+        {INT64_MAX, 106751991167300, 55807},
+        {INT64_MIN, -106751991167301, 30592},
+        {INT64_MIN + 86399, -106751991167300, 30591},
+    };
+    for (const Case& c : cases) {
+        const UtcDateTime t = UtcDateTime::from_unix(c.seconds);
+        EXPECT_EQ(t.days_since_epoch(), c.days) << c.seconds;
+        EXPECT_EQ(t.second_of_day(), c.second_of_day) << c.seconds;
+    }
+    EXPECT_EQ(UtcDateTime::from_unix(INT64_MIN).date(), (CivilDate{-292277022657, 1, 27}));
 }
 
 TEST(CloneMissions, CopiesAreIndependentAndKeepOptionalState) {

@@ -64,6 +64,17 @@ TEST_F(DsnClientTest, GetsTheFeedPathWithoutUserAgent) {
     EXPECT_TRUE(seen[0].body.empty());
 }
 
+TEST_F(DsnClientTest, FetchesOnOneClientShareOneConnection) {
+    server.set_handler([](const testing::ReceivedRequest&) {
+        return FakeReply::text(200, std::string(kFeed), "text/xml");
+    });
+    auto client = new_dsn_client(server.base_url(), 20s);
+    ASSERT_TRUE(client.ok());
+    for (int i = 0; i < 3; ++i) expect_one_station(fetch_dsn_status(client.value()));
+    EXPECT_EQ(server.request_count(), 3u);
+    EXPECT_EQ(server.connection_count(), 1u);
+}
+
 TEST_F(DsnClientTest, NewClientHasTheTenSecondTimeoutAndNoUserAgent) {
     auto client = new_dsn_client();
     ASSERT_TRUE(client.ok());
@@ -118,8 +129,14 @@ TEST_F(DsnClientTest, ErrorStatusesAreHttpFailuresWhateverTheBody) {
 }
 
 TEST_F(DsnClientTest, BodyContentDecidesTheRest) {
-    // An empty 200 reply is a status without stations.
+    // A reply with no element is no feed: the caller keeps the status it has.
     server.enqueue(FakeReply::text(200, ""));
+    expect_error(fetch(), false, "Failed to parse DSN XML: XML parse error: no element found");
+    server.enqueue(FakeReply::text(200, "down for maintenance"));
+    expect_error(fetch(), false, "Failed to parse DSN XML: XML parse error: no element found");
+
+    // A document with elements but no station is a status without stations.
+    server.enqueue(FakeReply::text(200, "<dsn/>", "text/xml"));
     const UtcDateTime before = UtcDateTime::now();
     const Result<DsnStatus, DsnError> empty = fetch();
     ASSERT_TRUE(empty.ok()) << empty.error().display();

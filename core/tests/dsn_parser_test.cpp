@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,50 @@ TEST(ParseDsnXml, SignalsMatchTheirTarget) {
     });
 }
 
+// A dish with many signals pairs exactly as one with a few: the first active signal of each kind
+// for the target's name, whatever stands between.
+TEST(ParseDsnXml, ADishWithManySignalsPairsLikeOneWithFew) {
+    // Signal i carries the rate i + 1, so a row's rates name the signal it paired with.
+    struct Signal {
+        const char* kind;
+        std::optional<std::string> spacecraft;
+        bool active = true;
+    };
+    std::vector<Signal> signals;
+    for (int i = 0; i < 40; ++i) {
+        signals.push_back({i % 2 == 0 ? "downSignal" : "upSignal", "S" + std::to_string(i % 15)});
+    }
+    signals.push_back({"downSignal", std::nullopt});
+    signals.push_back({"downSignal", "LATE"});
+    signals[3].active = false;  // the first upSignal of S3 is inactive: the next one counts
+    const std::vector<std::string> targets = {"S0", "S3", "S14", "LATE", "NONE", "S0", ""};
+
+    std::string xml = R"(<station name="x"/><dish name="d">)";
+    for (const std::string& t : targets) xml += "<target name=\"" + t + "\"/>";
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const Signal& sig = signals[i];
+        xml += std::string("<") + sig.kind + " active=\"" + (sig.active ? "true" : "false") +
+               "\" dataRate=\"" + std::to_string(i + 1) + "\"" +
+               (sig.spacecraft ? " spacecraft=\"" + *sig.spacecraft + "\"" : "") + "/>";
+    }
+    xml += "</dish>";
+
+    Lines expected = {"station x x"};
+    for (const std::string& t : targets) {
+        std::string down = "-", up = "-";
+        for (std::size_t i = 0; i < signals.size(); ++i) {
+            const Signal& sig = signals[i];
+            if (!sig.active || sig.spacecraft != t) continue;
+            std::string& slot = std::string_view(sig.kind) == "downSignal" ? down : up;
+            if (slot == "-") slot = std::to_string(i + 1);
+        }
+        expected.push_back("  d target=" + t + " band=- up=" + up + " down=" + down +
+                           " power=- range=- rtlt=- az=0 el=0");
+    }
+    EXPECT_EQ(status_lines(parse_ok(xml)), expected);
+    EXPECT_EQ(expected[2], "  d target=S3 band=- up=34 down=19 power=- range=- rtlt=- az=0 el=0");
+}
+
 TEST(ParseDsnXml, NumbersFollowTheReadingRules) {
     const auto row = [](std::string_view signal_attributes, std::string_view target_attributes) {
         const std::string xml = "<station name=\"x\"/><dish name=\"d\"><target name=\"SC\" " +
@@ -216,7 +261,7 @@ TEST(ParseDsnXml, StationsAndTheirNames) {
 
 TEST(ParseDsnXml, DocumentsWithoutStations) {
     for (std::string_view xml :
-         {"", "plain words, no tags", "<dsn></dsn>", "<dsn><dish name=\"a\"></dish>",
+         {"<dsn></dsn>", "<dsn><dish name=\"a\"></dish>", "words <br/> around an element",
           "<?xml version='1.0'?><!-- x --><dsn><![CDATA[1700000000000]]></dsn>"}) {
         const DsnStatus s = parse_ok(xml);
         EXPECT_TRUE(s.stations.empty()) << xml;
@@ -279,6 +324,15 @@ TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
          "element <br> at line 1, column 29"},
         {"<dsn><!-- never closed",
          "Failed to parse DSN XML: XML parse error: unclosed comment at line 1, column 6"},
+        // No element at all: an empty reply, a maintenance text, JSON from a proxy.
+        {"", "Failed to parse DSN XML: XML parse error: no element found"},
+        {" \r\n", "Failed to parse DSN XML: XML parse error: no element found"},
+        {"Service temporarily unavailable",
+         "Failed to parse DSN XML: XML parse error: no element found"},
+        {R"({"error":"bad gateway"})",
+         "Failed to parse DSN XML: XML parse error: no element found"},
+        {"<?xml version='1.0'?><!DOCTYPE dsn><!-- x --><![CDATA[<dsn/>]]>1700000000000",
+         "Failed to parse DSN XML: XML parse error: no element found"},
     };
     for (const ErrorCase& c : cases) {
         Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);

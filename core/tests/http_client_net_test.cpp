@@ -1,7 +1,13 @@
 #include "http/http_client.hpp"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <string>
@@ -71,11 +77,16 @@ TEST_F(HttpClientTest, BodyCapAcceptsExactlyTheCap) {
 
 // The servers below keep the connection open, so anything but an early refusal would end in the
 // 20 s time-out, which is a Transfer error.
-TEST_F(HttpClientTest, DeclaredLengthOverTheCapIsRefusedWithoutWaiting) {
-    server.enqueue(FakeReply::declared_without_body(1001));
-    auto reply = client().get(request("/", 1000));
-    ASSERT_FALSE(reply.ok());
-    EXPECT_EQ(reply.error().kind, ErrorKind::BodyTooLarge) << reply.error().message;
+TEST_F(HttpClientTest, DeclaredLengthOverTheCapIsRefusedWithoutWaitingAndKeepsTheStatus) {
+    for (const int status : {200, 404, 503}) {
+        FakeReply reply = FakeReply::declared_without_body(20 << 20);
+        reply.status = status;
+        server.enqueue(reply);
+        auto got = client().get(request("/", 1000));
+        ASSERT_FALSE(got.ok());
+        EXPECT_EQ(got.error().kind, ErrorKind::BodyTooLarge) << got.error().message;
+        EXPECT_EQ(got.error().head_status, status);
+    }
 }
 
 TEST_F(HttpClientTest, UndeclaredBodyStopsAsSoonAsItPassesTheCap) {
@@ -119,7 +130,11 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToALimit) {
 }
 
 TEST_F(HttpClientTest, RefusesOtherSchemesAndUnreachableHosts) {
-    for (const std::string url : {"ftp://127.0.0.1/x", "file:///etc/hostname", "not a url"}) {
+    server.set_handler([](const testing::ReceivedRequest&) { return FakeReply::text(200, "ok"); });
+    const std::string port = std::to_string(server.port());
+    for (const std::string& url : std::vector<std::string>{
+             "ftp://127.0.0.1/x", "file:///etc/hostname", "not a url", "127.0.0.1:" + port + "/cfg",
+             "localhost:" + port + "/cfg", "//127.0.0.1:" + port + "/cfg"}) {
         auto reply = client().get(Request{url, "", std::nullopt});
         ASSERT_FALSE(reply.ok()) << url;
         EXPECT_FALSE(reply.error().message.empty());
@@ -132,6 +147,118 @@ TEST_F(HttpClientTest, RefusesOtherSchemesAndUnreachableHosts) {
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, ErrorKind::Transfer);
     EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST_F(HttpClientTest, SchemesAreMatchedWithoutLetterCase) {
+    server.enqueue(FakeReply::text(200, "ok"));
+    auto reply = client().get(
+        Request{"HTTP://127.0.0.1:" + std::to_string(server.port()) + "/", "", std::nullopt});
+    ASSERT_TRUE(reply.ok()) << reply.error().message;
+}
+
+TEST_F(HttpClientTest, OneClientReusesItsConnectionAndCopesWithServersThatClose) {
+    const Client shared = client();
+    for (int i = 0; i < 3; ++i) {
+        server.enqueue(FakeReply::text(200, "kept " + std::to_string(i)));
+        auto reply = shared.get(request("/"));
+        ASSERT_TRUE(reply.ok()) << reply.error().message;
+        EXPECT_EQ(reply->body, "kept " + std::to_string(i));
+    }
+    EXPECT_EQ(server.connection_count(), 1u);
+
+    // Closing after each reply, announced in the head or not: every request still succeeds.
+    for (const bool announced : {true, false}) {
+        FakeHttpServer closing;
+        for (int i = 0; i < 3; ++i) {
+            FakeReply reply = FakeReply::text(200, "closed " + std::to_string(i));
+            if (announced) {
+                reply.headers.emplace_back("Connection", "close");
+            } else {
+                reply.close_after = true;
+            }
+            closing.enqueue(reply);
+            auto got = shared.get(Request{closing.base_url() + "/", "", std::nullopt});
+            ASSERT_TRUE(got.ok()) << got.error().message;
+            EXPECT_EQ(got->body, "closed " + std::to_string(i));
+        }
+        EXPECT_EQ(closing.connection_count(), 3u);
+        EXPECT_EQ(closing.request_count(), 3u);
+    }
+
+    // Copies share the cache; separate clients do not.
+    const Client copy = shared;
+    server.enqueue(FakeReply::text(200, "copy"));
+    ASSERT_TRUE(copy.get(request("/")).ok());
+    EXPECT_EQ(server.connection_count(), 1u);
+    server.enqueue(FakeReply::text(200, "other"));
+    ASSERT_TRUE(client().get(request("/")).ok());
+    EXPECT_EQ(server.connection_count(), 2u);
+}
+
+// Sets a variable for the scope and restores what was there.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedEnv() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Whether 127.0.0.1 can be reached as the IPv4-mapped IPv6 address.
+bool reaches_mapped_loopback(std::uint16_t port) {
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_in6 addr{};
+    addr.sin6_family = AF_INET6;
+    addr.sin6_port = htons(port);
+    const bool ok = ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &addr.sin6_addr) == 1 &&
+                    ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return ok;
+}
+
+TEST_F(HttpClientTest, TheUsersNoProxyListIsHonouredBesideLoopback) {
+    FakeHttpServer proxy;
+    proxy.set_handler(
+        [](const testing::ReceivedRequest&) { return FakeReply::text(200, "proxy"); });
+    server.set_handler(
+        [](const testing::ReceivedRequest&) { return FakeReply::text(200, "direct"); });
+    if (!reaches_mapped_loopback(server.port())) GTEST_SKIP() << "no IPv4-mapped IPv6 here";
+    const ScopedEnv via("http_proxy", proxy.base_url().c_str());
+    const ScopedEnv lower("no_proxy", nullptr);
+    const ScopedEnv upper("NO_PROXY", nullptr);
+    // Loopback, but under a name that the client's own list does not hold.
+    const std::string mapped = "http://[::ffff:127.0.0.1]:" + std::to_string(server.port()) + "/";
+
+    struct Case {
+        const char* variable;
+        const char* value;
+        std::string mapped_goes;
+    };
+    const Case cases[] = {
+        {"NO_PROXY", nullptr, "proxy"},
+        {"NO_PROXY", "elsewhere.example", "proxy"},
+        {"NO_PROXY", "::ffff:127.0.0.1", "direct"},
+        {"no_proxy", "elsewhere.example, ::ffff:127.0.0.1", "direct"},
+        {"NO_PROXY", "*", "direct"},
+    };
+    for (const Case& c : cases) {
+        const ScopedEnv user(c.variable, c.value);
+        const Client each = client();
+        auto through = each.get(Request{mapped, "", std::nullopt});
+        ASSERT_TRUE(through.ok()) << through.error().message;
+        EXPECT_EQ(through->body, c.mapped_goes) << c.variable << "=" << (c.value ? c.value : "");
+        auto loopback = each.get(request("/"));
+        ASSERT_TRUE(loopback.ok()) << loopback.error().message;
+        EXPECT_EQ(loopback->body, "direct") << c.variable << "=" << (c.value ? c.value : "");
+    }
 }
 
 TEST_F(HttpClientTest, OneClientServesConcurrentRequests) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace vantorel::json {
@@ -135,6 +136,11 @@ TEST(JsonWriterTest, DateTimesShowTheFewestFractionDigitsThatAreExact) {
         {at(10000, 1, 1, 0, 0, 0), R"("+10000-01-01T00:00:00Z")"},
         {at(-1, 3, 1, 0, 0, 0), R"("-0001-03-01T00:00:00Z")"},
         {at(kMinYear, 1, 1, 0, 0, 0), R"("-262143-01-01T00:00:00Z")"},
+        // The ends of the type's range: twelve-digit years.
+        {UtcDateTime::from_unix(INT64_MAX, 123'456'789),
+         R"("+292277026596-12-04T15:30:07.123456789Z")"},
+        {UtcDateTime::from_unix(INT64_MIN, 1'999'999'999),
+         R"("-292277022657-01-27T08:29:60.999999999Z")"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(written([&](Output& o) { o.date_time(c.in); }), c.out) << c.out;

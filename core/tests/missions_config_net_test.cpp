@@ -168,12 +168,15 @@ TEST_F(MissionsConfigTest, RemoteLoadsGiveTheListOrOneLineWhy) {
     server.enqueue(FakeReply::json(""));
     server.enqueue(FakeReply::json("[\"caf\xe9\"]"));
     server.enqueue(FakeReply::declared_without_body(kMissionsConfigBodyLimit + 1));
+    FakeReply huge_error = FakeReply::declared_without_body(20 << 20);
+    huge_error.status = 404;
+    server.enqueue(huge_error);
 
     const auto source = remote_source(url);
     auto got = load(source);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->size(), 3u);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(load(source), std::nullopt);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(load(source), std::nullopt);
 
     const std::vector<Line> expected = {
         {log::Level::Info, "Missions config: fetched 3 missions from " + url},
@@ -186,11 +189,12 @@ TEST_F(MissionsConfigTest, RemoteLoadsGiveTheListOrOneLineWhy) {
          "Missions config: parse error from " + url + ": error decoding response body"},
         {log::Level::Warn, "Missions config: fetch failed from " + url +
                                ": response body exceeds the limit of 16777216 bytes"},
+        {log::Level::Warn, "Missions config: remote returned HTTP 404 Not Found from " + url},
     };
     EXPECT_EQ(lines(), expected);
 
     const auto requests = server.requests();
-    ASSERT_EQ(requests.size(), 6u);
+    ASSERT_EQ(requests.size(), 7u);
     EXPECT_EQ(requests[0].method, "GET");
     EXPECT_EQ(requests[0].target, "/api/missions-config");
     EXPECT_EQ(requests[0].header("User-Agent"), "Vantorel/0.1.0");
@@ -237,6 +241,24 @@ TEST_F(MissionsConfigTest, ABodyCutOffAfterTheHeadIsAParseErrorUnlessTheStatusFa
     EXPECT_EQ(got[3].level, log::Level::Warn);
     const std::string fetch_failed = "Missions config: fetch failed from " + url + ": ";
     EXPECT_EQ(got[3].message.rfind(fetch_failed, 0), 0u) << got[3].message;
+}
+
+TEST_F(MissionsConfigTest, AUrlWithoutHttpOrHttpsFailsAtEveryLoadWithoutARequest) {
+    server.set_handler([](const testing::ReceivedRequest&) {
+        return FakeReply::json(testing::mission_list_json({"x"}));
+    });
+    const std::string bare = "127.0.0.1:" + std::to_string(server.port()) + "/cfg";
+    for (const std::string& url : {bare, "ftp://" + bare}) {
+        const auto source = remote_source(url);
+        for (int i = 0; i < 2; ++i) EXPECT_EQ(load(source), std::nullopt) << url;
+    }
+    const auto got = lines();
+    ASSERT_EQ(got.size(), 4u);
+    for (const Line& line : got) {
+        EXPECT_EQ(line.level, log::Level::Warn);
+        EXPECT_TRUE(line.message.starts_with("Missions config: fetch failed from ")) << line;
+    }
+    EXPECT_EQ(server.request_count(), 0u);
 }
 
 TEST_F(MissionsConfigTest, UnreachableEndpointIsAFetchFailureWithTheUserInformationHidden) {

@@ -191,5 +191,48 @@ TEST_F(RefreshPassesTest, ATrackWithoutAWindowIsNotAskedForAndKeepsItsPoints) {
                         {"lunar", 4}, {"lunar", 5}, {"lunar-moon", 2}, {"ok", 5}}));
 }
 
+// Two missions may share an id, and a mission's id may be another's Moon label: their tracks then
+// share a label, whose previous points are one pool that must not be copied once per track.
+TEST(MergeTracksTest, APreviousLabelIsRestoredOnceAndOnlyWhenNoTrackOfItGotPoints) {
+    using Points = std::vector<TrajectoryPoint>;
+    auto labels = [](const Points& points) {
+        std::vector<std::string> out;
+        for (const auto& p : points) out.push_back(p.mission_id + ":" + std::to_string(p.x));
+        return out;
+    };
+    const Points start = {point("dup", 1), point("dup", 2), point("a", 3), point("a-moon", 4),
+                          point("a-moon", 5)};
+    struct Case {
+        const char* name;
+        std::vector<FetchedTrack> (*tracks)();
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"shared id, both failed",
+         [] {
+             return std::vector<FetchedTrack>{{"dup", std::nullopt}, {"dup", std::nullopt}};
+         },
+         {"dup:1.000000", "dup:2.000000"}},
+        {"shared id, one fetched",
+         [] {
+             return std::vector<FetchedTrack>{{"dup", std::nullopt},
+                                              {"dup", Points{point("dup", 9)}}};
+         },
+         {"dup:9.000000"}},
+        {"a Moon label that is also an id, all failed",
+         [] {
+             return std::vector<FetchedTrack>{
+                 {"a", std::nullopt}, {"a-moon", std::nullopt}, {"a-moon", std::nullopt}};
+         },
+         {"a:3.000000", "a-moon:4.000000", "a-moon:5.000000"}},
+    };
+    for (const Case& c : cases) {
+        Points cache = start;
+        // Run after run with the same outcome: the cache keeps its size.
+        for (int run = 0; run < 4; ++run) cache = merge_tracks(c.tracks(), cache);
+        EXPECT_EQ(labels(cache), c.expected) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -59,12 +59,15 @@ UtcDateTime UtcDateTime::now() {
     return {s, static_cast<uint32_t>(rem)};
 }
 
+// Floor division and its remainder without negating or multiplying back, which would overflow
+// at the ends of the 64-bit range.
 int64_t UtcDateTime::days_since_epoch() const {
-    return seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return seconds / 86400 - (seconds % 86400 < 0 ? 1 : 0);
 }
 
 uint32_t UtcDateTime::second_of_day() const {
-    return static_cast<uint32_t>(seconds - days_since_epoch() * 86400);
+    const int64_t rest = seconds % 86400;
+    return static_cast<uint32_t>(rest < 0 ? rest + 86400 : rest);
 }
 
 CivilDate UtcDateTime::date() const {

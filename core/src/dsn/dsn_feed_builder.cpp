@@ -150,28 +150,60 @@ void DsnFeedBuilder::close_dish() {
         rows_.push_back(base_row());
         return;
     }
-    const auto matching = [](const std::vector<Signal>& signals,
-                             const std::string& target) -> const Signal* {
-        for (const Signal& s : signals) {
-            if (s.spacecraft && *s.spacecraft == target) return &s;
-        }
-        return nullptr;
-    };
+    const SignalIndex down(down_signals_);
+    const SignalIndex up(up_signals_);
+    rows_.reserve(rows_.size() + targets_.size());
     for (const Target& target : targets_) {
         DsnDish row = base_row();
         row.target = target.name;
         row.range_km = target.range;
         row.rtlt_seconds = target.rtlt;
-        if (const Signal* down = matching(down_signals_, target.name)) {
-            row.band = down->band;
-            row.downlink_rate_bps = rate(down->data_rate);
-            row.signal_power_dbm = down->power;
+        if (const Signal* d = down.first_for(target.name)) {
+            row.band = d->band;
+            row.downlink_rate_bps = rate(d->data_rate);
+            row.signal_power_dbm = d->power;
         }
-        if (const Signal* up = matching(up_signals_, target.name)) {
-            row.uplink_rate_bps = rate(up->data_rate);
+        if (const Signal* u = up.first_for(target.name)) {
+            row.uplink_rate_bps = rate(u->data_rate);
         }
         rows_.push_back(std::move(row));
     }
+}
+
+DsnFeedBuilder::SignalIndex::SignalIndex(const std::vector<Signal>& signals) : signals_(signals) {
+    if (signals.size() <= kScanLimit) return;
+    std::size_t size = 16;
+    while (size < 2 * signals.size()) size *= 2;
+    slots_.assign(size, Slot{});
+    mask_ = size - 1;
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        if (!signals[i].spacecraft) continue;
+        const std::string& name = *signals[i].spacecraft;
+        const std::size_t hash = std::hash<std::string_view>{}(name);
+        std::size_t at = hash & mask_;
+        // A spacecraft already in the table keeps its first signal.
+        while (slots_[at].signal != 0 && !holds(slots_[at], hash, name)) at = (at + 1) & mask_;
+        if (slots_[at].signal == 0) slots_[at] = Slot{static_cast<uint32_t>(i + 1), tag(hash)};
+    }
+}
+
+const DsnFeedBuilder::Signal* DsnFeedBuilder::SignalIndex::first_for(std::string_view name) const {
+    if (slots_.empty()) {
+        for (const Signal& s : signals_) {
+            if (s.spacecraft && *s.spacecraft == name) return &s;
+        }
+        return nullptr;
+    }
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    for (std::size_t at = hash & mask_; slots_[at].signal != 0; at = (at + 1) & mask_) {
+        if (holds(slots_[at], hash, name)) return &signals_[slots_[at].signal - 1];
+    }
+    return nullptr;
+}
+
+bool DsnFeedBuilder::SignalIndex::holds(Slot slot, std::size_t hash, std::string_view name) const {
+    // The tag spares most reads of a signal that is not the one sought.
+    return slot.tag == tag(hash) && *signals_[slot.signal - 1].spacecraft == name;
 }
 
 }  // namespace vantorel::dsn

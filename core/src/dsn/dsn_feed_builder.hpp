@@ -3,6 +3,8 @@
 // empty-element tags with their attribute maps, end tags and unescaped texts, in document order,
 // and knows nothing of XML syntax. Stations stay open until the next station element or the end;
 // a dish's rows are produced at its end tag.
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +37,29 @@ class DsnFeedBuilder {
         std::optional<double> data_rate;
         std::optional<double> power;
         std::optional<std::string> spacecraft;
+    };
+
+    // The first signal of each spacecraft, for pairing a dish's targets without scanning every
+    // signal for every target; a few signals are simply scanned.
+    class SignalIndex {
+      public:
+        explicit SignalIndex(const std::vector<Signal>& signals);
+        const Signal* first_for(std::string_view name) const;
+
+      private:
+        // Open addressing by the spacecraft's hash: 1 + the index of its first signal (0 for an
+        // empty slot) and the hash's upper half.
+        struct Slot {
+            uint32_t signal = 0;
+            uint32_t tag = 0;
+        };
+        static uint32_t tag(std::size_t hash) { return static_cast<uint32_t>(hash >> 32); }
+        bool holds(Slot slot, std::size_t hash, std::string_view name) const;
+
+        static constexpr std::size_t kScanLimit = 8;
+        const std::vector<Signal>& signals_;
+        std::vector<Slot> slots_;
+        std::size_t mask_ = 0;
     };
 
     void open_station(const AttributeMap& attributes);

@@ -67,11 +67,13 @@ Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml) {
     dsn::DsnFeedBuilder builder;
     AttributeMap attributes;
     std::string scratch;
+    bool any_element = false;
     while (true) {
         const xml::Event e = reader.next();
         switch (e.kind) {
             case xml::EventKind::Start:
             case xml::EventKind::Empty:
+                any_element = true;
                 collect_attributes_into(e, attributes, scratch);
                 builder.start_element(e.name, attributes);
                 break;
@@ -88,6 +90,8 @@ Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml) {
                 }
                 break;
             case xml::EventKind::Eof:
+                // An empty reply, a plain-text page or JSON is no feed, not an empty network.
+                if (!any_element) return err(DsnError::parse("XML parse error: no element found"));
                 return builder.finish();
             case xml::EventKind::Error:
                 return err(DsnError::parse("XML parse error: " + reader.error().description));

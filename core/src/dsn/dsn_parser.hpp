@@ -10,8 +10,8 @@
 
 namespace vantorel {
 
-// xml: valid UTF-8. The only failure is a reader error, as DsnError::Parse("XML parse error: ...");
-// nothing parsed before it is returned.
+// xml: valid UTF-8. The failures are a reader error and a text without any element, both as
+// DsnError::Parse("XML parse error: ..."); nothing parsed before it is returned.
 Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml);
 
 // The attributes of a start or empty-element tag: malformed ones and values that cannot be

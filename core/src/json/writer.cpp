@@ -99,8 +99,9 @@ void Output::f32(float value) {
 }
 
 void Output::date_time(const UtcDateTime& value) {
-    // "-262143-12-31T23:59:60.123456789Z" with its quotes is 35 bytes.
-    char text[40];
+    // The longest text: quotes, a sign, the up to 20 digits of a 64-bit year, then
+    // "-12-31T23:59:60.123456789Z".
+    char text[2 + 1 + 20 + 26];
     char* p = text;
     *p++ = '"';
     const CivilDate date = value.date();

@@ -1,9 +1,8 @@
 #include "missions/bundled_missions.hpp"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "common/fatal.hpp"
 #include "missions/mission_list_reader.hpp"
 
 namespace vantorel {
@@ -12,11 +11,7 @@ std::vector<Mission> load_catalogue_or_stop(std::string_view text) {
     auto missions = parse_mission_list(text);
     if (!missions) {
         // A catalogue that does not read is a broken build, not a condition to carry on from.
-        const std::string message =
-            "bundled missions.json should be valid: " + missions.error().diagnostic() + "\n";
-        std::fputs(message.c_str(), stderr);
-        std::fflush(stderr);
-        std::abort();
+        fatal_stop("bundled missions.json should be valid: " + missions.error().diagnostic());
     }
     return std::move(missions).value();
 }

@@ -15,7 +15,8 @@ extern const std::string_view BUNDLED_MISSIONS_JSON;
 std::vector<Mission> load_bundled_missions();
 
 // Reads a catalogue text as load_bundled_missions does. On a reading error it writes
-// "bundled missions.json should be valid: " and the error's diagnostic form to stderr and aborts.
+// "bundled missions.json should be valid: " and the error's diagnostic form to stderr and ends
+// the process with status 101, as every other stop does.
 std::vector<Mission> load_catalogue_or_stop(std::string_view text);
 
 }  // namespace vantorel

@@ -88,7 +88,7 @@ constexpr std::string_view kCatalogueSource = R"json([
       },
       {
         "name": "Translunar Injection",
-        "description": "The European Service Module's main engine fires to leave high Earth orbit and send Orion and its crew on a free-return path to the Moon..",
+        "description": "The European Service Module's main engine fires to leave high Earth orbit and send Orion and its crew on a free-return path to the Moon.",
         "met_seconds": 90828,
         "date": "2026-04-02T23:49:00Z",
         "status": "completed",
@@ -230,7 +230,7 @@ constexpr std::string_view kCatalogueSource = R"json([
     "launch_site": "LC-39A, Kennedy Space Center",
     "destination": "Jupiter (Europa orbit)",
     "end_date": null,
-    "description": "The largest spacecraft NASA has built for a planetary mission will orbit Jupiter and make about 49 close flybys of its moon Europa. Its nine instruments will measure the ice shell, probe the ocean beneath it and study the surface chemistry, to learn whether Europa could support life. It uses gravity assists at Mars, Earth.",
+    "description": "The largest spacecraft NASA has built for a planetary mission will orbit Jupiter and make about 49 close flybys of its moon Europa. Its nine instruments will measure the ice shell, probe the ocean beneath it and study the surface chemistry, to learn whether Europa could support life. It uses gravity assists at Mars and Earth.",
     "image_url": null,
     "info_url": "https://science.nasa.gov/mission/europa-clipper/",
     "reference_frame": "sun_centered",

@@ -1,6 +1,7 @@
 #include "service/refresh_passes.hpp"
 
 #include <string_view>
+#include <unordered_set>
 
 #include "log/log.hpp"
 #include "service/approach_search.hpp"
@@ -149,6 +150,11 @@ asio::awaitable<std::vector<FetchedTrack>> fetch_tracks(const RefreshRoad& road,
 
 std::vector<TrajectoryPoint> merge_tracks(std::vector<FetchedTrack> tracks,
                                           const std::vector<TrajectoryPoint>& previous) {
+    // Tracks may share a label (two missions with one id, or an id that is another mission's
+    // Moon label); the previous points of a label are one pool, whichever track they came from.
+    std::unordered_set<std::string> fetched, restored;
+    for (const FetchedTrack& track : tracks)
+        if (track.points) fetched.insert(track.label);
     std::vector<TrajectoryPoint> merged;
     for (FetchedTrack& track : tracks) {
         if (track.points) {
@@ -156,6 +162,7 @@ std::vector<TrajectoryPoint> merge_tracks(std::vector<FetchedTrack> tracks,
                           std::make_move_iterator(track.points->end()));
             continue;
         }
+        if (fetched.contains(track.label) || !restored.insert(track.label).second) continue;
         for (const TrajectoryPoint& p : previous)
             if (p.mission_id == track.label) merged.push_back(p);
     }

@@ -38,7 +38,8 @@ asio::awaitable<std::vector<FetchedTrack>> fetch_tracks(const RefreshRoad& road,
 
 // The new cache: the fetched tracks in order; a track whose request failed keeps the points that
 // `previous` holds under its label, so one failed request does not blank a mission until the next
-// run.
+// run. Those points are taken once per label, at its first failed track, and not at all when
+// another track of the same label got points in this run.
 std::vector<TrajectoryPoint> merge_tracks(std::vector<FetchedTrack> tracks,
                                           const std::vector<TrajectoryPoint>& previous);
 

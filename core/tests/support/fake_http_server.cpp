@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -230,6 +231,11 @@ std::size_t FakeHttpServer::request_count() const {
     return log_.size();
 }
 
+std::size_t FakeHttpServer::connection_count() const {
+    std::lock_guard lock(mutex_);
+    return accepted_;
+}
+
 bool FakeHttpServer::wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return request_cv_.wait_for(lock, timeout, [&] { return log_.size() >= count; });
@@ -297,7 +303,12 @@ void FakeHttpServer::accept_loop() {
     while (wait_readable(listen_fd_)) {
         const int fd = accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
+        // Head and body go out in separate sends; without this a reused connection would wait
+        // for the client's delayed acknowledgement between them.
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         std::lock_guard lock(mutex_);
+        ++accepted_;
         connections_.emplace_back([this, fd] { serve(fd); });
     }
 }
@@ -374,7 +385,7 @@ void FakeHttpServer::serve(int fd) {
             hold_until_closed(fd);
             break;
         }
-        if (reply.framing == FakeReply::Framing::Close) break;
+        if (reply.framing == FakeReply::Framing::Close || reply.close_after) break;
     }
     close(fd);
 }

@@ -67,6 +67,8 @@ struct FakeReply {
     std::size_t chunk_size = 1024;
     // Sends only this many body bytes, then holds the connection open until the client leaves.
     std::optional<std::size_t> stall_after;
+    // Closes the connection after the reply without announcing it in the head.
+    bool close_after = false;
     std::shared_ptr<ReplyGate> gate;
 
     static FakeReply text(int status, std::string body, std::string content_type = "text/plain");
@@ -95,6 +97,8 @@ class FakeHttpServer {
 
     std::vector<ReceivedRequest> requests() const;
     std::size_t request_count() const;
+    // Connections accepted so far.
+    std::size_t connection_count() const;
     bool wait_for_requests(std::size_t count, std::chrono::milliseconds timeout) const;
 
     // Stops accepting, wakes every connection and joins all threads; the destructor calls it.
@@ -122,6 +126,7 @@ class FakeHttpServer {
     std::vector<ReceivedRequest> log_;
     std::vector<std::shared_ptr<ReplyGate>> gates_;
     std::vector<std::thread> connections_;
+    std::size_t accepted_ = 0;
     std::thread acceptor_;
 };
 
