@@ -92,9 +92,15 @@ TEST(CapabilityTableTest, TheGrantOfTheMainWindow) {
         EXPECT_EQ(entries[0].windows, std::vector<std::string>{"main"});
         EXPECT_TRUE(entries[0].webviews.empty());
     }
-    EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"app", 7}, {"event", 4}, {"image", 5},
-                                                       {"menu", 22}, {"path", 8}, {"resources", 1},
-                                                       {"tray", 11}, {"webview", 4}, {"window", 27}}));
+    EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"app", 7},
+                                                      {"event", 4},
+                                                      {"image", 5},
+                                                      {"menu", 22},
+                                                      {"path", 8},
+                                                      {"resources", 1},
+                                                      {"tray", 11},
+                                                      {"webview", 4},
+                                                      {"window", 27}}));
 }
 
 TEST(CapabilityTableTest, AccessCheck) {

@@ -37,7 +37,8 @@ std::string sha256_source(std::string_view text) {
     EVP_Digest(text.data(), text.size(), digest, &len, EVP_sha256(), nullptr);
     unsigned char b64[64];
     const int n = EVP_EncodeBlock(b64, digest, static_cast<int>(len));
-    return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n)) + "'";
+    return "'sha256-" + std::string(reinterpret_cast<char*>(b64), static_cast<std::size_t>(n)) +
+           "'";
 }
 
 // A small asset set: a page with two nonce placeholders, a sub-page, a script, a style sheet,
@@ -47,7 +48,8 @@ class SmallSite {
     SmallSite() {
         add("/index.html",
             "<html><script nonce=\"__VANTOREL_NONCE_VAL__\" src=\"https://a.test/s.js\"></script>"
-            "<script nonce=\"__VANTOREL_NONCE_VAL__\" src=\"https://b.test/s.js\"></script></html>");
+            "<script nonce=\"__VANTOREL_NONCE_VAL__\" "
+            "src=\"https://b.test/s.js\"></script></html>");
         add("/docs/index.html", "<p>docs</p>");
         add("/about.html", "<p>about</p>");
         add("/assets/app.js", "export const a = 1;");
@@ -79,10 +81,14 @@ class SmallSite {
 
 TEST(AssetServerTest, RequestPathsToKeys) {
     const std::pair<std::string_view, std::string_view> cases[] = {
-        {"", "/index.html"},         {"/", "/"},
-        {"/index.html", "/index.html"}, {"//x", "//x"},
-        {"/a%20b.js", "/a b.js"},    {"/%E2%86%92", "/\xE2\x86\x92"},
-        {"/%FF", "/\xEF\xBF\xBD"},   {"/%zz", "/%zz"},
+        {"", "/index.html"},
+        {"/", "/"},
+        {"/index.html", "/index.html"},
+        {"//x", "//x"},
+        {"/a%20b.js", "/a b.js"},
+        {"/%E2%86%92", "/\xE2\x86\x92"},
+        {"/%FF", "/\xEF\xBF\xBD"},
+        {"/%zz", "/%zz"},
     };
     for (const auto& [path, key] : cases) EXPECT_EQ(webview::asset_key(path), key) << path;
 }
@@ -93,11 +99,11 @@ TEST(AssetServerTest, FourLookups) {
     const AssetServer server(assets, std::string(kCsp));
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"/assets/app.js", "/assets/app.js"},
-        {"/about", "/about.html"},              // path + ".html"
-        {"/docs", "/docs/index.html"},          // path + "/index.html"
-        {"/", "/index.html"},                   // the page itself, last
+        {"/about", "/about.html"},      // path + ".html"
+        {"/docs", "/docs/index.html"},  // path + "/index.html"
+        {"/", "/index.html"},           // the page itself, last
         {"/missions", "/index.html"},
-        {"/broken.js", "/index.html"},          // a body that does not decompress is a miss
+        {"/broken.js", "/index.html"},  // a body that does not decompress is a miss
     };
     for (const auto& [path, key] : cases) {
         auto served = server.serve(path);
@@ -135,15 +141,18 @@ TEST(AssetServerTest, PageGetsFreshNoncesAndCompletedPolicy) {
 
     const std::regex nonce_attr("nonce=\"([0-9]+)\"");
     std::vector<std::string> nonces;
-    for (std::sregex_iterator it(first->body.begin(), first->body.end(), nonce_attr), end; it != end; ++it)
+    for (std::sregex_iterator it(first->body.begin(), first->body.end(), nonce_attr), end;
+         it != end; ++it)
         nonces.push_back((*it)[1]);
     ASSERT_EQ(nonces.size(), 2u);
     EXPECT_NE(nonces[0], nonces[1]);
     EXPECT_EQ(first->body.find("__VANTOREL_NONCE_VAL__"), std::string::npos);
     // The page's own hashes, then the script hashes; 'self' once; style-src unchanged.
-    EXPECT_EQ(*first->csp, "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self' "
-                           "'nonce-" + nonces[0] + "' 'nonce-" + nonces[1] +
-                               "' 'sha256-PAGE=' 'sha256-AAA=' 'sha256-BBB='");
+    EXPECT_EQ(*first->csp,
+              "default-src 'self'; style-src 'self' 'unsafe-inline'; script-src 'self' "
+              "'nonce-" +
+                  nonces[0] + "' 'nonce-" + nonces[1] +
+                  "' 'sha256-PAGE=' 'sha256-AAA=' 'sha256-BBB='");
     EXPECT_NE(*first->csp, *second->csp);
     EXPECT_NE(first->body, second->body);
     EXPECT_FALSE(server.serve("/assets/app.js")->csp);
@@ -174,12 +183,15 @@ TEST(CspTest, Completion) {
         {"script-src 'self' https://x.test;default-src 'none'",
          {{"1"}, {"'sha256-H='"}, {}, {}},
          "script-src 'self' https://x.test 'nonce-1' 'sha256-H='; default-src 'none'"},
-        {"script-src https://x.test", {{}, {"'sha256-H='"}, {}, {}},
+        {"script-src https://x.test",
+         {{}, {"'sha256-H='"}, {}, {}},
          "script-src https://x.test 'self' 'sha256-H='"},
-        {"  ; default-src 'self' ;; ", {{}, {}, {"7"}, {}},
+        {"  ; default-src 'self' ;; ",
+         {{}, {}, {"7"}, {}},
          "default-src 'self'; style-src 'self' 'nonce-7'"},
     };
-    for (const auto& c : cases) EXPECT_EQ(webview::complete_csp(c.csp, c.sources), c.expected) << c.csp;
+    for (const auto& c : cases)
+        EXPECT_EQ(webview::complete_csp(c.csp, c.sources), c.expected) << c.csp;
 }
 
 // The generated tables of the built front end agree with what they serve.
@@ -222,7 +234,8 @@ TEST(FrontendTablesTest, ScriptHashesMatchTheServedScripts) {
     EXPECT_EQ(script_src.find("'self'", self + 1), std::string::npos);
     EXPECT_NE(csp.find("style-src 'self' 'unsafe-inline'"), std::string::npos);
     const std::regex nonce_attr("nonce=\"([0-9]+)\"");
-    for (std::sregex_iterator it(page->body.begin(), page->body.end(), nonce_attr), end; it != end; ++it)
+    for (std::sregex_iterator it(page->body.begin(), page->body.end(), nonce_attr), end; it != end;
+         ++it)
         EXPECT_NE(csp.find("'nonce-" + (*it)[1].str() + "'"), std::string::npos);
 }
 

@@ -38,18 +38,19 @@ struct RecordingSink : webview::EventSink {
 
 // The one answer of a call: "ok:" or "err:" and the JSON.
 struct Answer {
-    std::shared_ptr<std::optional<std::string>> value = std::make_shared<std::optional<std::string>>();
+    std::shared_ptr<std::optional<std::string>> value =
+        std::make_shared<std::optional<std::string>>();
     webview::Responder responder() const {
-        return webview::Responder([v = value](bool ok, std::string json) {
-            *v = (ok ? "ok:" : "err:") + json;
-        });
+        return webview::Responder(
+            [v = value](bool ok, std::string json) { *v = (ok ? "ok:" : "err:") + json; });
     }
 };
 
 class RouterTest : public ::testing::Test {
   protected:
     RouterTest()
-        : context_(config::build_app_context(config::EmbeddedAssets(config::AssetTables{})).value()),
+        : context_(
+              config::build_app_context(config::EmbeddedAssets(config::AssetTables{})).value()),
           shared_(std::make_shared<webview::AppShared>()),
           router_(context_, shared_, [this](webview::Invoke& call) {
               handled_.push_back(call.command);
@@ -62,7 +63,8 @@ class RouterTest : public ::testing::Test {
 
     std::string call(std::string command, std::string args = "{}", bool local = true) {
         Answer answer;
-        router_.route(PageCall{std::move(command), {webview::InvokeBody::Kind::Json, std::move(args)},
+        router_.route(PageCall{std::move(command),
+                               {webview::InvokeBody::Kind::Json, std::move(args)},
                                answer.responder()},
                       Caller{"main", "main", local}, window_, listeners_);
         return answer.value->value_or("<unanswered>");
@@ -119,7 +121,8 @@ TEST_F(RouterTest, AnotherOriginGetsNothing) {
 }
 
 TEST_F(RouterTest, ListenUnlistenEmit) {
-    const std::string first = call("plugin:event|listen", R"({"event":"dsn:update","target":{"kind":"Any"},"handler":7})");
+    const std::string first = call("plugin:event|listen",
+                                   R"({"event":"dsn:update","target":{"kind":"Any"},"handler":7})");
     const std::string second = call("plugin:event|listen", R"({"event":"dsn:update","handler":9})");
     ASSERT_EQ(first.substr(0, 3), "ok:");
     const auto id = std::stoull(first.substr(3));
@@ -130,18 +133,22 @@ TEST_F(RouterTest, ListenUnlistenEmit) {
     EXPECT_EQ(targets[1].callback_id, 9u);
     EXPECT_NE(second, first);
 
-    EXPECT_EQ(call("plugin:event|unlisten", R"({"event":"dsn:update","eventId":)" + std::to_string(id) + "}"),
+    EXPECT_EQ(call("plugin:event|unlisten",
+                   R"({"event":"dsn:update","eventId":)" + std::to_string(id) + "}"),
               "ok:null");
     ASSERT_EQ(listeners_.targets("dsn:update").size(), 1u);
     EXPECT_EQ(listeners_.targets("dsn:update")[0].callback_id, 9u);
 
-    EXPECT_EQ(call("plugin:event|emit", R"({"event":"page:said","payload":{"a":[1,2]}})"), "ok:null");
-    EXPECT_EQ(call("plugin:event|emit", R"({"event":"page said"})"),
-              "err:\"Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.\"");
-    EXPECT_EQ(sink_->events, (std::vector<std::pair<std::string, std::string>>{
-                                 {"page:said", R"({"a":[1,2]})"}}));
+    EXPECT_EQ(call("plugin:event|emit", R"({"event":"page:said","payload":{"a":[1,2]}})"),
+              "ok:null");
+    EXPECT_EQ(
+        call("plugin:event|emit", R"({"event":"page said"})"),
+        "err:\"Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`.\"");
+    EXPECT_EQ(sink_->events,
+              (std::vector<std::pair<std::string, std::string>>{{"page:said", R"({"a":[1,2]})"}}));
 
-    EXPECT_EQ(call("plugin:event|listen", R"({"event":"bad name","handler":1})").substr(0, 4), "err:");
+    EXPECT_EQ(call("plugin:event|listen", R"({"event":"bad name","handler":1})").substr(0, 4),
+              "err:");
     EXPECT_EQ(call("plugin:event|listen", R"({"event":"ok"})"),
               "err:\"invalid args `handler` for command `plugin:event|listen`\"");
     EXPECT_EQ(call("plugin:event|listen", "[]"),
@@ -171,7 +178,8 @@ TEST(StateRegistryTest, OneValuePerType) {
 }
 
 TEST(CallArgsTest, Members) {
-    auto args = webview::CallArgs::parse(R"( {"event":"a\"b","handler":12,"payload":{"x":[1,{"y":null}]},"n":-1} )");
+    auto args = webview::CallArgs::parse(
+        R"( {"event":"a\"b","handler":12,"payload":{"x":[1,{"y":null}]},"n":-1} )");
     ASSERT_TRUE(args);
     EXPECT_EQ(args->text("event"), "a\"b");
     EXPECT_EQ(args->u64("handler"), 12u);

@@ -16,10 +16,9 @@ int main(int argc, char** argv) {
     }
     const auto icon = vantorel::config::default_window_icon();
     GBytes* pixels = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-    GdkPixbuf* full = gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                static_cast<int>(icon.width),
-                                                static_cast<int>(icon.height),
-                                                static_cast<int>(icon.width * 4));
+    GdkPixbuf* full =
+        gdk_pixbuf_new_from_bytes(pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                  static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
     g_bytes_unref(pixels);
     int status = 0;
     for (int i = 2; i < argc; ++i) {

@@ -23,13 +23,6 @@ GObjectPtr<T> adopt(T* p) {
     return GObjectPtr<T>(p);
 }
 
-// Adds a reference of its own.
-template <class T>
-GObjectPtr<T> retain(T* p) {
-    if (p) g_object_ref(p);
-    return GObjectPtr<T>(p);
-}
-
 struct GErrorFree {
     void operator()(GError* e) const {
         if (e) g_error_free(e);
