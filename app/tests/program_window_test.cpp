@@ -94,6 +94,7 @@ class ProgramWindowTest : public ::testing::Test {
             {"XDG_RUNTIME_DIR", home.path() + "/runtime"},
             {"NO_COLOR", "1"},
             {"GDK_BACKEND", "x11"},
+            {"NO_AT_BRIDGE", "1"},  // no accessibility bus, whose daemons would outlive the run
             {"VANTOREL_TEST_DSN_URL", dsn.base_url()},
             {"VANTOREL_TEST_HORIZONS_URL", horizons.base_url()},
             {"VANTOREL_TEST_MISSIONS_URL", missions.base_url() + "/api/missions-config"},
