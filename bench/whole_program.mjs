@@ -65,12 +65,15 @@ function tree(root) {
     return pids.filter((pid) => table.has(pid)).map((pid) => ({ pid, ...table.get(pid) }));
 }
 
-function pssKiB(pid) {
+// PSS, and the private pages alone (USS): PSS also moves with whatever else on the machine
+// maps the same libraries, USS does not.
+function memoryKiB(pid) {
     try {
-        const m = /^Pss:\s+(\d+) kB/m.exec(readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8'));
-        return m ? Number(m[1]) : 0;
+        const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
+        const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
+        return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
     } catch {
-        return 0;
+        return { pss: 0, uss: 0 };
     }
 }
 
@@ -123,9 +126,13 @@ async function measure(binary, env, settle) {
         const after = tree(child.pid);
         const cpuMs = after.reduce((sum, p) => sum + p.cpuTicks - (before.get(p.pid) ?? 0), 0) *
             (1000 / CLK_TCK);
-        const processes = after.map((p) => ({ name: commandName(p.pid), pssKiB: pssKiB(p.pid) }));
-        const pss = processes.reduce((sum, p) => sum + p.pssKiB, 0);
-        return { firstPaintMs, pssKiB: pss, cpuMs, processes };
+        const processes = after.map((p) => {
+            const m = memoryKiB(p.pid);
+            return { name: commandName(p.pid), pssKiB: m.pss, ussKiB: m.uss,
+                cpuMs: (p.cpuTicks - (before.get(p.pid) ?? 0)) * (1000 / CLK_TCK) };
+        });
+        const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
+        return { firstPaintMs, pssKiB: total('pssKiB'), ussKiB: total('ussKiB'), cpuMs, processes };
     } finally {
         await stop(child);
     }
@@ -162,8 +169,9 @@ async function main() {
                 const r = await measure(programs[kind], envFor(homes[kind]), opt.settle);
                 results[kind].push(r);
                 console.log(`run ${run} ${kind.padEnd(4)}: first paint ${r.firstPaintMs.toFixed(0)} ms,` +
-                    ` PSS ${mib(r.pssKiB).toFixed(1)} MiB (${r.processes.map((p) =>
-                        `${p.name} ${mib(p.pssKiB).toFixed(1)}`).join(', ')}), CPU ${r.cpuMs} ms`);
+                    ` PSS ${mib(r.pssKiB).toFixed(1)} MiB, USS ${mib(r.ussKiB).toFixed(1)} MiB,` +
+                    ` CPU ${r.cpuMs} ms (${r.processes.map((p) => `${p.name} PSS ` +
+                        `${mib(p.pssKiB).toFixed(1)} MiB ${p.cpuMs} ms`).join(', ')})`);
             }
         }
     } finally {
@@ -176,6 +184,7 @@ async function main() {
         summary[kind] = {
             firstPaintMs: median(results[kind].map((r) => r.firstPaintMs)),
             pssMiB: mib(median(results[kind].map((r) => r.pssKiB))),
+            ussMiB: mib(median(results[kind].map((r) => r.ussKiB))),
             cpuMs: median(results[kind].map((r) => r.cpuMs)),
         };
     }
@@ -191,6 +200,10 @@ async function main() {
     console.log(`PSS of the tree      ${summary.bare.pssMiB.toFixed(1).padStart(7)} MiB` +
         `${summary.app.pssMiB.toFixed(1).padStart(7)} MiB   ${pssRatio.toFixed(2)}x` +
         `   +${pssExtra.toFixed(1)} MiB, target <= +25 MiB: ${pssExtra <= 25 ? 'met' : 'missed'}`);
+    console.log(`USS of the tree      ${summary.bare.ussMiB.toFixed(1).padStart(7)} MiB` +
+        `${summary.app.ussMiB.toFixed(1).padStart(7)} MiB   ` +
+        `${(summary.app.ussMiB / summary.bare.ussMiB).toFixed(2)}x   ` +
+        `+${(summary.app.ussMiB - summary.bare.ussMiB).toFixed(1)} MiB`);
     console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
         `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
     if (opt.json) {

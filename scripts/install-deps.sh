@@ -11,6 +11,7 @@ packages=(
   libwebkit2gtk-4.1-dev libbrotli-dev libssl-dev
   xvfb xauth chromium dpkg-dev
   libglib2.0-dev libx11-dev
+  webkit2gtk-driver
 )
 
 missing=()

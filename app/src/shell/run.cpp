@@ -92,6 +92,7 @@ void run(ShellSettings settings) {
     });
     builder.invoke_handler(
         [commands](webview::Invoke& call) { return invoke_handler(call, *commands); });
+    builder.native_hooks(std::move(settings.native_hooks));
 
     config::AppContext context = build_context_on_its_thread(config::frontend::embedded_assets());
 

@@ -77,10 +77,6 @@ for (let y = 0; y < h; y++) {
 if (out.blue) { out.sx = Math.round(out.sx / out.blue); out.sy = Math.round(out.sy / out.blue); }
 return out;`;
 
-// The same, polled until `condition` (a JavaScript expression over `out`) holds.
-const canvasShows = (condition) => CANVAS_PIXELS.replace(/return out;$/,
-    `return ${condition} ? out : null;`);
-
 async function main() {
     const opt = options(process.argv.slice(2));
     if (!opt.program || !existsSync(opt.program)) throw new Error(`no program at ${opt.program}`);
@@ -140,17 +136,18 @@ async function main() {
 
         let startView;
         await step('the start mission trajectory is drawn on the canvas', async () => {
-            // The path out to the Moon and back, the Earth at the cislunar view's centre.
-            startView = await session.waitFor('the Artemis II track',
-                canvasShows('out.blueFar > 200 && out.blueAtEarth > 100 && out.green > 10'));
+            // The path out to the Moon and back, the Earth at the cislunar view's centre. (The
+            // spacecraft, back home, lies under the markers of the last milestones.)
+            startView = await session.waitFor('the Artemis II track', CANVAS_PIXELS,
+                { accept: (v) => v && v.blueFar > 200 && v.blueAtEarth > 100 });
         });
 
         await step('clicking another card draws its track', async () => {
-            await session.click(await session.find('.mission-card[data-id="parker-solar-probe"]'));
+            await session.clickOn('.mission-card[data-id="parker-solar-probe"]');
             // A path about the Sun at the generic view's centre, and the spacecraft on it.
-            const view = await session.waitFor('the Parker Solar Probe track',
-                canvasShows('out.blueFar > 200 && out.amberAtCentre > 100 && out.green > 10'));
-            expect(Math.abs(view.sx - startView.sx) + Math.abs(view.sy - startView.sy) > 20,
+            const view = await session.waitFor('the Parker Solar Probe track', CANVAS_PIXELS,
+                { accept: (v) => v && v.blueFar > 200 && v.amberAtCentre > 100 && v.green > 10 });
+            expect(startView && Math.abs(view.sx - startView.sx) + Math.abs(view.sy - startView.sy) > 20,
                 `the path did not move (${startView.sx},${startView.sy} → ${view.sx},${view.sy})`);
             const selected = await session.execute(
                 "return document.querySelector('.mission-card.selected')?.dataset.id");
@@ -158,7 +155,7 @@ async function main() {
         });
 
         await step('the details button opens the panel', async () => {
-            await session.click(await session.find('.mission-card.selected .card-details-btn'));
+            await session.clickOn('.mission-card.selected .card-details-btn');
             const name = await session.waitFor('the open panel', `
                 const p = document.getElementById('detail-panel');
                 return p.classList.contains('visible') && p.querySelector('.detail-name')?.textContent;`);
@@ -170,14 +167,15 @@ async function main() {
         });
 
         await step('a DSN status from the fake feed fills the drawer', async () => {
-            await session.click(await session.find('#detail-back-btn'));
+            await session.clickOn('#detail-back-btn');
             await session.waitFor('the panel to close', `
                 return !document.getElementById('detail-panel').classList.contains('visible');`);
+            await sleep(400);  // the slide-out, over the sidebar
             // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
             await session.waitFor('the DSN drawer', `
                 return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
-            [], 40_000);
-            await session.click(await session.find('#dsn-toggle'));
+            { timeoutMs: 40_000 });
+            await session.clickOn('#dsn-toggle');
             const drawer = await session.execute(`
                 const cardDsn = (id) => document.querySelector(
                     '.mission-card[data-id="' + id + '"] .card-dsn')?.textContent ?? '';
@@ -209,7 +207,8 @@ async function main() {
         });
 
         await step('Ctrl+W closes the window and the program ends with status 0', async () => {
-            await session.keys(KEYS.CONTROL, 'w');
+            // The window goes while the keys are still being sent: the driver may report that.
+            await session.keys(KEYS.CONTROL, 'w').catch(() => undefined);
             const statusFile = join(out, 'exit-status');
             const deadline = Date.now() + 15_000;
             while (!existsSync(statusFile) && Date.now() < deadline) await sleep(100);

@@ -74,6 +74,16 @@ export async function newSession(driver, binary, args = ['--automation']) {
         find: async (css) => (await call(base, 'POST', '/element',
             { using: 'css selector', value: css }))[ELEMENT],
         click: (id) => call(base, 'POST', `/element/${id}/click`, {}),
+        // Finds and clicks; finds again when the page redrew the element in between.
+        clickOn: async (css) => {
+            for (let attempt = 1; ; attempt++) {
+                try {
+                    return await s.click(await s.find(css));
+                } catch (e) {
+                    if (attempt === 3 || !/stale element/.test(e.message)) throw e;
+                }
+            }
+        },
         // Presses the keys in order, then lets them go in reverse order.
         keys: (...keys) => call(base, 'POST', '/actions', {
             actions: [{
@@ -84,13 +94,13 @@ export async function newSession(driver, binary, args = ['--automation']) {
         }),
         screenshot: async () => Buffer.from(await call(base, 'GET', '/screenshot'), 'base64'),
         end: () => call(base, 'DELETE', '').catch(() => undefined),
-        // Polls `script` until it returns a truthy value; resolves to it.
-        waitFor: async (what, script, args = [], timeoutMs = 20_000) => {
+        // Polls `script` until `accept` takes its value; resolves to that value.
+        waitFor: async (what, script, { args = [], timeoutMs = 20_000, accept = (v) => v } = {}) => {
             const deadline = Date.now() + timeoutMs;
             let last;
             while (Date.now() < deadline) {
                 last = await s.execute(script, args);
-                if (last) return last;
+                if (accept(last)) return last;
                 await sleep(200);
             }
             throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
