@@ -161,21 +161,25 @@ async function main() {
 
         await step('the details button opens the panel', async () => {
             await session.clickOn('.mission-card.selected .card-details-btn');
+            // Open once it has slid in all the way.
             const name = await session.waitFor('the open panel', `
                 const p = document.getElementById('detail-panel');
-                return p.classList.contains('visible') && p.querySelector('.detail-name')?.textContent;`);
+                const slid = new DOMMatrix(getComputedStyle(p).transform).m41;
+                return p.classList.contains('visible') && slid === 0 &&
+                    p.querySelector('.detail-name')?.textContent;`);
             expect(name === 'Parker Solar Probe', `panel shows ${name}`);
             const stats = await session.execute(
                 "return document.querySelectorAll('#detail-panel .stats-grid .stat').length");
             expect(stats >= 3, `${stats} stat cells`);
-            await sleep(400);  // the slide-in
         });
 
         await step('a DSN status from the fake feed fills the drawer', async () => {
             await session.clickOn('#detail-back-btn');
+            // Closed once it has slid out all the way: until then it covers the sidebar.
             await session.waitFor('the panel to close', `
-                return !document.getElementById('detail-panel').classList.contains('visible');`);
-            await sleep(400);  // the slide-out, over the sidebar
+                const p = document.getElementById('detail-panel');
+                const slid = new DOMMatrix(getComputedStyle(p).transform).m41;
+                return !p.classList.contains('visible') && slid >= p.offsetWidth;`);
             // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
             await session.waitFor('the DSN drawer', `
                 return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
