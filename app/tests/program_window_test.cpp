@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -99,6 +100,12 @@ class ProgramWindowTest : public ::testing::Test {
             {"VANTOREL_TEST_VERSION_URL", version.base_url() + "/version/windows"},
         };
         if (!display.empty()) env["DISPLAY"] = display;
+#if defined(__SANITIZE_THREAD__)
+        // GLib, GTK and WebKit are not built with ThreadSanitizer, which cannot see their locks:
+        // every hand-over to the GTK thread would be reported. Our threads are checked by the
+        // in-process tests; here the program runs with reports off.
+        env["TSAN_OPTIONS"] = "report_bugs=0";
+#endif
         return testing::environment_without_display(env);
     }
 
@@ -121,7 +128,8 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     // The first poll at once, the second 15 s later; the trajectory run ends in between.
     ASSERT_TRUE(dsn.wait_for_requests(2, 40s)) << program.out() << program.err();
     ASSERT_TRUE(program.wait_for_output("Trajectory cache updated: ", 40s)) << program.out();
-    ASSERT_TRUE(program.wait_for_output("DSN update: 2 stations, 2 total dishes\n", 5s));
+    ASSERT_TRUE(program.wait_for_output("DSN update: 2 stations, 2 total dishes\n", 10s, 2))
+        << program.out();
 
     // The page's update check went through the bridge, the dispatcher and the version command.
     ASSERT_TRUE(version.wait_for_requests(1, 20s));
@@ -132,6 +140,8 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0)) << program.err();
     EXPECT_EQ(program.err(), "");
 
+    // Kept beside the test for a look after the run.
+    std::ofstream("program_window_test.log") << program.out();
     const auto lines = parse_log(program.out());
     const auto service = messages_of(lines, "quorvane_core::service");
     ASSERT_GE(service.size(), 5u) << program.out();

@@ -50,6 +50,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         return;
     }
     pid_ = pid;
+    readers_open_ = 2;
     out_reader_ = std::thread([this, fd = out_pipe[0]] { read_into(fd, out_); });
     err_reader_ = std::thread([this, fd = err_pipe[0]] { read_into(fd, err_); });
 }
@@ -74,6 +75,14 @@ void ChildProcess::read_into(int fd, std::string& sink) {
         changed_.notify_all();
     }
     ::close(fd);
+    std::lock_guard lock(mutex_);
+    --readers_open_;
+    changed_.notify_all();
+}
+
+void ChildProcess::wait_for_readers(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, timeout, [this] { return readers_open_ == 0; });
 }
 
 std::string ChildProcess::out() const {
@@ -86,9 +95,15 @@ std::string ChildProcess::err() const {
     return err_;
 }
 
-bool ChildProcess::wait_for_output(const std::string& text, std::chrono::milliseconds timeout) {
+bool ChildProcess::wait_for_output(const std::string& text, std::chrono::milliseconds timeout,
+                                   std::size_t times) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, timeout, [&] { return out_.find(text) != std::string::npos; });
+    return changed_.wait_for(lock, timeout, [&] {
+        std::size_t seen = 0;
+        for (auto at = out_.find(text); at != std::string::npos; at = out_.find(text, at + 1))
+            ++seen;
+        return seen >= times;
+    });
 }
 
 std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
@@ -100,6 +115,7 @@ std::optional<int> ChildProcess::wait_exit(std::chrono::milliseconds timeout) {
         const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
         if (done == pid_) {
             status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            wait_for_readers(std::chrono::seconds(5));
             return status_;
         }
         if (std::chrono::steady_clock::now() >= give_up) return std::nullopt;

@@ -25,14 +25,18 @@ class ChildProcess {
 
     std::string out() const;
     std::string err() const;
-    // Waits until standard output holds `text`.
-    bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout);
+    // Waits until standard output holds `text` at least `times` times.
+    bool wait_for_output(const std::string& text, std::chrono::milliseconds timeout,
+                         std::size_t times = 1);
 
     // The exit status once the program has ended (-1 for a signal), or none after the time-out.
+    // Output written before the end has then been read (unless the program's own children
+    // still hold its pipes open after a few seconds).
     std::optional<int> wait_exit(std::chrono::milliseconds timeout);
 
   private:
     void read_into(int fd, std::string& sink);
+    void wait_for_readers(std::chrono::milliseconds timeout);
 
     int pid_ = -1;
     std::optional<int> status_;
@@ -40,6 +44,7 @@ class ChildProcess {
     std::condition_variable changed_;
     std::string out_;
     std::string err_;
+    int readers_open_ = 0;
     std::thread out_reader_;
     std::thread err_reader_;
 };

@@ -55,7 +55,14 @@ std::vector<Window> windows_titled(Display* d, const std::string& title) {
     return found;
 }
 
+// Windows come and go while the tree is read; a request about one that has gone is no failure
+// (Xlib's default handler would end the process).
+int ignore_x_errors(Display*, XErrorEvent*) {
+    return 0;
+}
+
 DisplayPtr open_display(const std::string& display) {
+    XSetErrorHandler(ignore_x_errors);
     return DisplayPtr(XOpenDisplay(display.c_str()));
 }
 
