@@ -6,7 +6,8 @@
 //       --program build/app/vantorel_e2e [--driver /usr/bin/WebKitWebDriver] --out build/e2e
 //
 // The program is the automation build; it takes its endpoints from the environment.
-import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync }
+    from 'node:fs';
 import { join, resolve } from 'node:path';
 
 import { loopbackEnv, startFakeServices } from './fake_services.mjs';
@@ -82,7 +83,9 @@ async function main() {
     if (!opt.program || !existsSync(opt.program)) throw new Error(`no program at ${opt.program}`);
     const out = resolve(opt.out);
     mkdirSync(out, { recursive: true });
-    rmSync(join(out, 'exit-status'), { force: true });
+    for (const old of readdirSync(out)) {
+        if (old.endsWith('.png') || old === 'exit-status') rmSync(join(out, old));
+    }
     const home = join(out, 'home');
     rmSync(home, { recursive: true, force: true });
     const services = await startFakeServices();
@@ -96,7 +99,9 @@ async function main() {
     let failed = 0;
     let session;
     let shot = 0;
-    const step = async (name, body) => {
+    // One step of the person's path; a screenshot of the window follows it (the window is gone
+    // after the last one).
+    const step = async (name, body, { screenshot = true } = {}) => {
         try {
             await body();
             passed++;
@@ -105,7 +110,7 @@ async function main() {
             failed++;
             console.log(`not ok - ${name}: ${e.message}`);
         }
-        if (session && name !== 'Ctrl+W closes the window and the program ends with status 0') {
+        if (session && screenshot) {
             const file = join(out, `${String(++shot).padStart(2, '0')}-${name.replace(/[^a-z0-9]+/gi,
                 '-').replace(/-+$/, '').toLowerCase()}.png`);
             try {
@@ -156,21 +161,25 @@ async function main() {
 
         await step('the details button opens the panel', async () => {
             await session.clickOn('.mission-card.selected .card-details-btn');
+            // Open once it has slid in all the way.
             const name = await session.waitFor('the open panel', `
                 const p = document.getElementById('detail-panel');
-                return p.classList.contains('visible') && p.querySelector('.detail-name')?.textContent;`);
+                const slid = new DOMMatrix(getComputedStyle(p).transform).m41;
+                return p.classList.contains('visible') && slid === 0 &&
+                    p.querySelector('.detail-name')?.textContent;`);
             expect(name === 'Parker Solar Probe', `panel shows ${name}`);
             const stats = await session.execute(
                 "return document.querySelectorAll('#detail-panel .stats-grid .stat').length");
             expect(stats >= 3, `${stats} stat cells`);
-            await sleep(400);  // the slide-in
         });
 
         await step('a DSN status from the fake feed fills the drawer', async () => {
             await session.clickOn('#detail-back-btn');
+            // Closed once it has slid out all the way: until then it covers the sidebar.
             await session.waitFor('the panel to close', `
-                return !document.getElementById('detail-panel').classList.contains('visible');`);
-            await sleep(400);  // the slide-out, over the sidebar
+                const p = document.getElementById('detail-panel');
+                const slid = new DOMMatrix(getComputedStyle(p).transform).m41;
+                return !p.classList.contains('visible') && slid >= p.offsetWidth;`);
             // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
             await session.waitFor('the DSN drawer', `
                 return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
@@ -215,7 +224,7 @@ async function main() {
             expect(existsSync(statusFile), 'the program did not end');
             const status = readFileSync(statusFile, 'utf8').trim();
             expect(status === '0', `exit status ${status}`);
-        });
+        }, { screenshot: false });
     } catch (e) {
         failed++;
         console.log(`not ok - session: ${e.message}`);

@@ -74,13 +74,15 @@ export async function newSession(driver, binary, args = ['--automation']) {
         find: async (css) => (await call(base, 'POST', '/element',
             { using: 'css selector', value: css }))[ELEMENT],
         click: (id) => call(base, 'POST', `/element/${id}/click`, {}),
-        // Finds and clicks; finds again when the page redrew the element in between.
+        // Finds and clicks; tries again when the page redrew the element in between, or when
+        // something still lay over it (an animation not quite over on a busy machine).
         clickOn: async (css) => {
             for (let attempt = 1; ; attempt++) {
                 try {
                     return await s.click(await s.find(css));
                 } catch (e) {
-                    if (attempt === 3 || !/stale element/.test(e.message)) throw e;
+                    if (attempt === 3 || !/stale element|click intercepted/.test(e.message)) throw e;
+                    await sleep(300);
                 }
             }
         },
