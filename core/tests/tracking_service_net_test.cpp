@@ -192,7 +192,7 @@ TEST_F(TrackingServiceTest, AFailedPollKeepsTheLastStatusAndSendsNothing) {
         }
         EXPECT_EQ(rx.try_recv().error().kind, runtime::RecvError::Kind::Empty);
         EXPECT_EQ(dsn_status(service).timestamp, stamp(1'700'000'000'000));
-        clock.advance(15s);
+        if (i < 2) clock.advance(15s);  // a last step would start a fourth poll
     }
     EXPECT_EQ(dsn.request_count(), 3u);  // the queries asked nothing
     const auto seen = dsn_lines();
