@@ -3,10 +3,16 @@
 // has closed.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 #include <asio/post.hpp>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +37,7 @@ using webview::App;
 using webview::Invoke;
 
 struct Reports {
+    std::atomic<int> loads{0};  // calls of "loaded"
     std::mutex mutex;
     std::map<std::string, std::string> values;  // key to JSON text
     std::string last_key;
@@ -68,7 +75,28 @@ GtkWindow* main_window() {
     return found;
 }
 
-// The test's own commands: report, echo, fail, emit_ticks, shrink.
+// Kills this process's web processes, as a crash would end them.
+void kill_web_processes() {
+    const std::string parent = std::to_string(getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::ifstream cmdline(entry.path() / "cmdline");
+        const std::string line((std::istreambuf_iterator<char>(stat)), {});
+        const std::string command((std::istreambuf_iterator<char>(cmdline)), {});
+        // "pid (comm) state ppid ...": the parent follows the state after the last ')'.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos || command.find("WebKitWebProcess") == std::string::npos)
+            continue;
+        const auto ppid_at = line.find(' ', close + 2);
+        if (ppid_at != std::string::npos &&
+            line.compare(ppid_at + 1, parent.size() + 1, parent + " ") == 0)
+            kill(std::stoi(pid), SIGKILL);
+    }
+}
+
+// The test's own commands: report, echo, fail, emit_ticks, shrink, loaded.
 bool test_commands(Invoke& call, Reports& reports) {
     auto args = webview::CallArgs::parse(call.body.data);
     if (call.command == "report") {
@@ -96,6 +124,12 @@ bool test_commands(Invoke& call, Reports& reports) {
             }
             responder.resolve("null");
         });
+        return true;
+    }
+    if (call.command == "loaded") {
+        const int loads = ++reports.loads;
+        if (loads == 1) kill_web_processes();
+        call.responder.resolve(std::to_string(loads));
         return true;
     }
     if (call.command == "shrink") {
@@ -166,6 +200,11 @@ TEST_F(WindowTest, PolicyRefusesInlineScriptsAndForeignFetchesAndNavigation) {
     EXPECT_NE(policy.find("\"bridge\":true"), std::string::npos) << policy;
     EXPECT_NE(policy.find("\"global\":\"function\""), std::string::npos) << policy;
     EXPECT_EQ(reports_.get("after-navigation"), "\"vantorel://localhost/policy.html\"");
+}
+
+TEST_F(WindowTest, APageWhoseWebProcessCrashedIsLoadedAgain) {
+    run_page("crash.html");
+    EXPECT_EQ(reports_.loads.load(), 2);
 }
 
 TEST_F(WindowTest, CommandsEventsAndWindowSize) {

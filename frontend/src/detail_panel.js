@@ -76,7 +76,7 @@ function contactsHtml(contacts) {
   return section('DSN Contacts', rows.join(''));
 }
 
-function crewHtml(crew) {
+function crewHtml(crew, open) {
   const cards = crew.map(
     (m) =>
       `<div class="crew-card"><div class="crew-name">${escapeHtml(m.name)}</div>` +
@@ -86,8 +86,8 @@ function crewHtml(crew) {
   );
   return (
     `<div class="detail-section"><div class="detail-label crew-toggle" data-toggle="crew-list">` +
-    `Crew <span class="toggle-arrow">&#9654;</span></div>` +
-    `<div class="crew-grid collapsed" id="crew-list">${cards.join('')}</div></div>`
+    `Crew <span class="toggle-arrow${open ? ' open' : ''}">&#9654;</span></div>` +
+    `<div class="crew-grid${open ? '' : ' collapsed'}" id="crew-list">${cards.join('')}</div></div>`
   );
 }
 
@@ -114,7 +114,7 @@ function timelineHtml(mission) {
   return section('Timeline', `<div class="timeline">${items.join('')}</div>`);
 }
 
-function panelHtml(mission, points, dsnStatus) {
+function panelHtml(mission, points, dsnStatus, crewOpen) {
   const point = points.length ? pointAtNow(points) : null;
   const contacts = dsnContactsFor(mission.dsn_target_name, dsnStatus);
   return [
@@ -126,12 +126,12 @@ function panelHtml(mission, points, dsnStatus) {
     overviewHtml(mission),
     stateHtml(mission, point),
     contacts.length ? contactsHtml(contacts) : '',
-    mission.crew.length ? crewHtml(mission.crew) : '',
+    mission.crew.length ? crewHtml(mission.crew, crewOpen) : '',
     mission.milestones.length ? timelineHtml(mission) : '',
   ].join('');
 }
 
-function wire(panel) {
+function wire(panel, missionId) {
   const close = () => panel.classList.remove('visible');
   panel.querySelector('#detail-back-btn').addEventListener('click', (e) => {
     e.preventDefault();
@@ -149,14 +149,20 @@ function wire(panel) {
   handle.addEventListener('click', close);
   for (const toggle of panel.querySelectorAll('.crew-toggle')) {
     toggle.addEventListener('click', () => {
-      panel.ownerDocument.getElementById(toggle.dataset.toggle)?.classList.toggle('collapsed');
+      const grid = panel.ownerDocument.getElementById(toggle.dataset.toggle);
+      grid?.classList.toggle('collapsed');
       toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
+      if (grid && !grid.classList.contains('collapsed')) panel.dataset.crewOpen = missionId;
+      else delete panel.dataset.crewOpen;
     });
   }
 }
 
-// Redraws the panel's content; whether the panel is open stays as it was.
+// Redraws the panel's content; whether the panel is open stays as it was. A crew list the user
+// opened stays open while the panel keeps showing that mission (it is redrawn every few seconds).
 export function drawDetailPanel(panel, mission, points, dsnStatus) {
-  panel.innerHTML = panelHtml(mission, points, dsnStatus);
-  wire(panel);
+  const crewOpen = panel.dataset.crewOpen === mission.id;
+  if (!crewOpen) delete panel.dataset.crewOpen;
+  panel.innerHTML = panelHtml(mission, points, dsnStatus, crewOpen);
+  wire(panel, mission.id);
 }

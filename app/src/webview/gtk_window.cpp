@@ -275,6 +275,8 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     }
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkAppWindow::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkAppWindow::on_load_changed), this);
+    g_signal_connect(view_, "web-process-terminated",
+                     G_CALLBACK(&GtkAppWindow::on_web_process_terminated), this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
     if (hooks.web_view_created) hooks.web_view_created(view_);
@@ -371,6 +373,21 @@ void GtkAppWindow::on_compositing(WebKitUserContentManager*, WebKitJavascriptRes
         webkit_web_view_get_settings(self->view_), jsc_value_to_boolean(value)
                                                        ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
                                                        : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
+// A page whose web process crashed (or was ended for its memory) is loaded again, else the window
+// stays blank for the rest of the run. A page that crashes again within 10 s is left as it is.
+void GtkAppWindow::on_web_process_terminated(WebKitWebView* view,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer data) {
+    auto* self = static_cast<GtkAppWindow*>(data);
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || self->destroyed_) return;
+    constexpr gint64 kMinReloadGapUs = 10 * G_USEC_PER_SEC;
+    const gint64 now = g_get_monotonic_time();
+    if (self->last_crash_reload_us_ != 0 && now - self->last_crash_reload_us_ < kMinReloadGapUs)
+        return;
+    self->last_crash_reload_us_ = now;
+    webkit_web_view_reload(view);
 }
 
 void GtkAppWindow::on_destroy(GtkWidget*, gpointer data) {

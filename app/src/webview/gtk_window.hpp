@@ -98,6 +98,8 @@ class GtkAppWindow final : public WindowPort {
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
     static void on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                gpointer self);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
+                                          gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);
 
     config::WindowSettings settings_;
@@ -108,6 +110,7 @@ class GtkAppWindow final : public WindowPort {
     GObjectPtr<WebKitUserContentManager> content_;
     std::shared_ptr<EventDelivery> delivery_ = std::make_shared<EventDelivery>();
     bool destroyed_ = false;
+    gint64 last_crash_reload_us_ = 0;  // monotonic time of the last reload after a crash
 };
 
 // Hands an emitted event to every window's listeners of its name, from any thread.

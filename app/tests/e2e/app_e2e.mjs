@@ -225,6 +225,13 @@ async function main() {
             const status = readFileSync(statusFile, 'utf8').trim();
             expect(status === '0', `exit status ${status}`);
         }, { screenshot: false });
+
+        await step('the page wrote no error to its console', async () => {
+            // The automation build writes the page's console to the program's output.
+            const errors = readFileSync(join(out, 'program.log'), 'utf8').split('\n')
+                .filter((line) => /CONSOLE .*ERROR/.test(line));
+            expect(errors.length === 0, errors.join('; '));
+        }, { screenshot: false });
     } catch (e) {
         failed++;
         console.log(`not ok - session: ${e.message}`);

@@ -46,6 +46,33 @@ describe('page layout', () => {
     await context.close();
   });
 
+  test('a word longer than a line wraps inside its card and the panel, the badge stays in view', async () => {
+    const missions = catalogue();
+    const long = 'Voyager1WithAnUnbreakableNameThatGoesOnAndOnAndOnWithoutAnySpaces';
+    Object.assign(missions[0], { name: long, destination: long });
+    missions[0].crew[0].name = long;
+    const { page, context } = await openShellPage(session.browser, session.server.url, {
+      missions,
+      trajectories: tracks(),
+    });
+    await page.click('.card-details-btn');
+    await page.waitForTimeout(400);
+    await page.click('.crew-toggle');
+    const overflow = (selector) =>
+      page.locator(selector).evaluate((el) => el.scrollWidth - el.clientWidth);
+    for (const selector of ['#mission-list', '.mission-card.selected', '#detail-panel', '.crew-card >> nth=0']) {
+      assert.equal(await overflow(selector), 0, `${selector} overflows`);
+    }
+    for (const [badge, frame] of [
+      ['.mission-card.selected .status', '.mission-card.selected'],
+      ['.detail-status', '#detail-panel'],
+    ]) {
+      const [b, f] = [await box(page, badge), await box(page, frame)];
+      assert.ok(b.width > 0 && b.right <= f.right, `${badge} lies outside ${frame}`);
+    }
+    await context.close();
+  });
+
   test('narrow (768 px and below): canvas above the list, touch keys, the panel\'s drag handle', async () => {
     const { page, context } = await shellPage({ contextOptions: { viewport: { width: 760, height: 900 } } });
     await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());

@@ -82,6 +82,30 @@ describe('detail panel, About and keys in the shell', () => {
     await context.close();
   });
 
+  test('an opened crew list stays open while the panel of its mission is redrawn', async () => {
+    const { page, card, context } = await boot();
+    await card('artemis-2').locator('.card-details-btn').click();
+    await page.click('.crew-toggle');
+    // The selected active mission's panel is redrawn every 5 s.
+    await page.evaluate(() => { document.querySelector('.crew-card').dataset.old = '1'; });
+    await page.clock.runFor(5000);
+    assert.equal(await page.locator('.crew-card[data-old]').count(), 0, 'the panel was redrawn');
+    assert.equal(await page.locator('#crew-list').getAttribute('class'), 'crew-grid');
+    assert.equal(await page.locator('.crew-toggle .toggle-arrow').getAttribute('class'), 'toggle-arrow open');
+
+    // Closed again, it stays closed; another mission's panel starts closed.
+    await page.click('.crew-toggle');
+    await page.clock.runFor(5000);
+    assert.equal(await page.locator('#crew-list').getAttribute('class'), 'crew-grid collapsed');
+    await page.click('.crew-toggle');
+    await page.keyboard.press('Escape');
+    await card('jwst').click();
+    await card('artemis-2').click();
+    await page.locator('.mission-card.selected .card-details-btn').click();
+    assert.equal(await page.locator('#crew-list').getAttribute('class'), 'crew-grid collapsed');
+    await context.close();
+  });
+
   test('About: F1, a title click and Close; the version in the shell; Escape prefers the panel', async () => {
     const { page, card, panelOpen, context } = await boot();
     const overlay = page.locator('#about-overlay');

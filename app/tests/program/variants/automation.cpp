@@ -32,10 +32,13 @@ webview::NativeHooks variant_hooks() {
         webkit_web_context_set_automation_allowed(context, TRUE);
         g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), nullptr);
     };
-    // The context keeps a weak pointer to the view, for the sessions.
+    // The context keeps a weak pointer to the view, for the sessions; the page's console goes to
+    // standard output, where the end-to-end test looks for errors.
     hooks.web_view_created = [](WebKitWebView* view) {
         WebKitWebContext* context = webkit_web_view_get_context(view);
         g_object_set_data(G_OBJECT(context), kViewKey, view);
+        webkit_settings_set_enable_write_console_messages_to_stdout(
+            webkit_web_view_get_settings(view), TRUE);
         g_object_weak_ref(G_OBJECT(view), forget_view, context);
     };
     return hooks;
