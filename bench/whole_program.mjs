@@ -13,7 +13,7 @@
 // environment, pointed at the loopback fake services.
 import { spawn, spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -161,6 +161,8 @@ async function main() {
         XDG_CACHE_HOME: join(home, 'cache'), XDG_CONFIG_HOME: join(home, 'config') });
     const programs = { bare: resolve(opt.bare), app: resolve(opt.app) };
     const results = { bare: [], app: [] };
+    // The machine's load beside the figures: the CPU and first-paint times move with it.
+    const load = { start: loadavg(), end: null };
     try {
         // One unmeasured start of each: warm file caches and data folders for both alike.
         for (const kind of ['bare', 'app']) await measure(programs[kind], envFor(homes[kind]), 0);
@@ -174,6 +176,7 @@ async function main() {
                         `${mib(p.pssKiB).toFixed(1)} MiB ${p.cpuMs} ms`).join(', ')})`);
             }
         }
+        load.end = loadavg();
     } finally {
         await services.close();
         for (const home of Object.values(homes)) rmSync(home, { recursive: true, force: true });
@@ -192,7 +195,9 @@ async function main() {
     const pssRatio = summary.app.pssMiB / summary.bare.pssMiB;
     const pssExtra = summary.app.pssMiB - summary.bare.pssMiB;
     const cpuRatio = summary.bare.cpuMs > 0 ? summary.app.cpuMs / summary.bare.cpuMs : Infinity;
-    console.log(`\nmedians of ${opt.runs} alternating runs, ${opt.settle} s settling`);
+    const loads = (l) => l.map((x) => x.toFixed(2)).join(' ');
+    console.log(`\nmedians of ${opt.runs} alternating runs, ${opt.settle} s settling; load average ` +
+        `${loads(load.start)} at the start, ${loads(load.end)} at the end`);
     console.log(`                      bare window    program    ratio`);
     console.log(`first painted frame  ${summary.bare.firstPaintMs.toFixed(0).padStart(8)} ms` +
         `${summary.app.firstPaintMs.toFixed(0).padStart(8)} ms   ${paintRatio.toFixed(2)}x` +
@@ -207,7 +212,7 @@ async function main() {
     console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
         `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
     if (opt.json) {
-        writeFileSync(opt.json, JSON.stringify({ options: opt, results, summary,
+        writeFileSync(opt.json, JSON.stringify({ options: opt, load, results, summary,
             ratios: { paintRatio, pssRatio, pssExtraMiB: pssExtra, cpuRatio } }, null, 2));
     }
 }
