@@ -16,11 +16,13 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "config/app_context.hpp"
 #include "json/writer.hpp"
 #include "webview/builder.hpp"
 #include "webview/call_args.hpp"
+#include "webview/render_mode.hpp"
 
 namespace vantorel::testing::window_fixture {
 extern const std::span<const config::StoredAsset> kAssetTable;
@@ -38,9 +40,15 @@ struct Reports {
     std::atomic<int> loads{0};  // calls of "loaded"
     std::mutex mutex;
     std::map<std::string, std::string> values;  // key to JSON text
+    std::string last_key;
     void put(std::string key, std::string value) {
         std::lock_guard lock(mutex);
+        last_key = key;
         values[std::move(key)] = std::move(value);
+    }
+    std::string last() {
+        std::lock_guard lock(mutex);
+        return last_key;
     }
     std::string get(const std::string& key) {
         std::lock_guard lock(mutex);
@@ -275,6 +283,40 @@ TEST_F(WindowTest, PageOfAnotherOriginGetsNoCommand) {
               R"({"bridge":false,"global":false,)"
               R"("report":{"ok":false,"error":"Command report not allowed by ACL"},)"
               R"("version":{"ok":false,"error":"Command plugin:app|version not allowed by ACL"}})");
+}
+
+TEST_F(WindowTest, WithoutGpuTheViewCompositesOnlyWhileABackdropFilterShows) {
+    if (webview::machine_render_mode() == webview::RenderMode::Gpu)
+        GTEST_SKIP() << "this machine has a GPU render node: the view always composites";
+    // Each change of the view's policy, after the page's last finished step.
+    static Reports* reports;
+    static std::vector<std::string> changes;
+    reports = &reports_;
+    changes.clear();
+    run_page("backdrop.html", [](App&) -> Status<std::string> {
+        auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(main_window())));
+        WebKitSettings* settings = webkit_web_view_get_settings(view);
+        EXPECT_EQ(webkit_settings_get_hardware_acceleration_policy(settings),
+                  WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        EXPECT_FALSE(webkit_settings_get_enable_2d_canvas_acceleration(settings));
+        g_signal_connect(settings, "notify::hardware-acceleration-policy",
+                         G_CALLBACK(+[](WebKitSettings* s, GParamSpec*, gpointer) {
+                             const bool always =
+                                 webkit_settings_get_hardware_acceleration_policy(s) ==
+                                 WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS;
+                             const std::string change = std::string(always ? "always" : "never") +
+                                                        " after " + reports->last();
+                             if (changes.empty() || changes.back() != change)
+                                 changes.push_back(change);
+                         }),
+                         nullptr);
+        return Unit{};
+    });
+    // A first "never" at load changes nothing.
+    if (!changes.empty() && changes.front() == "never after ") changes.erase(changes.begin());
+    EXPECT_EQ(changes, (std::vector<std::string>{
+                           "always after plain-shown", "never after plain-hidden",
+                           "always after overlay-hidden", "never after inline-added"}));
 }
 
 }  // namespace

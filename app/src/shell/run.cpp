@@ -15,6 +15,7 @@
 #include "shell/logging.hpp"
 #include "shell/setup.hpp"
 #include "webview/builder.hpp"
+#include "webview/render_mode.hpp"
 
 namespace vantorel::shell {
 namespace {
@@ -74,6 +75,8 @@ config::AppContext build_context_on_its_thread(config::EmbeddedAssets assets) {
 }  // namespace
 
 void main_entry(ShellSettings settings) {
+    // Before any thread: the web processes inherit it.
+    webview::prepare_render_environment();
     if (auto installed = install_logger(kMainLogFilter); !installed.ok())
         fatal_stop("Unable to install global subscriber: " + installed.error());
     run(std::move(settings));

@@ -6,6 +6,7 @@
 
 #include "webview/gtk_main_loop.hpp"
 #include "webview/page_scripts.hpp"
+#include "webview/render_mode.hpp"
 
 namespace vantorel::webview {
 namespace {
@@ -20,6 +21,8 @@ std::string owned_text(gchar* s) {
     GCharPtr owner(s);
     return s ? std::string(s) : std::string();
 }
+
+constexpr const char* kCompositingHandler = "vantorelCompositing";
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -133,6 +136,8 @@ Result<std::unique_ptr<GtkWebContext>, std::string> GtkWebContext::create(
     if (!data) return err(std::string("cannot create the web view's data manager"));
     self->context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
     if (!self->context_) return err(std::string("cannot create the web context"));
+    // The pages come from the embedded assets: no browsing caches.
+    webkit_web_context_set_cache_model(self->context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     const std::string scheme(kAppScheme);
     webkit_web_context_register_uri_scheme(self->context_.get(), scheme.c_str(),
                                            &GtkWebContext::serve, self.get(), nullptr);
@@ -236,6 +241,15 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     };
     add_script(bridge_script());
     if (!context.global_script.empty()) add_script(context.global_script);
+    const bool software = machine_render_mode() == RenderMode::Software;
+    if (software) {
+        add_script(backdrop_watch_script());
+        webkit_user_content_manager_register_script_message_handler(content_.get(),
+                                                                    kCompositingHandler);
+        const std::string watch = std::string("script-message-received::") + kCompositingHandler;
+        g_signal_connect(content_.get(), watch.c_str(), G_CALLBACK(&GtkAppWindow::on_compositing),
+                         this);
+    }
     if (!webkit_user_content_manager_register_script_message_handler_with_reply(
             content_.get(), kMessageHandler, nullptr))
         return err(std::string("cannot register the command channel"));
@@ -253,6 +267,12 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, s.devtools.value_or(kDebugBuild));
+    if (software) {
+        // Composited only while the page asks for it (on_compositing).
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+    }
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkAppWindow::on_decide_policy), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(&GtkAppWindow::on_load_changed), this);
     g_signal_connect(view_, "web-process-terminated",
@@ -340,6 +360,19 @@ void GtkAppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
     // A new document has none of the old one's callbacks.
     if (event == WEBKIT_LOAD_COMMITTED)
         static_cast<GtkAppWindow*>(data)->delivery_->listeners.clear();
+}
+
+void GtkAppWindow::on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                                  gpointer data) {
+    auto* self = static_cast<GtkAppWindow*>(data);
+    const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
+    if (!uri || !is_app_uri(uri)) return;
+    JSCValue* value = webkit_javascript_result_get_js_value(message);
+    if (!jsc_value_is_boolean(value)) return;
+    webkit_settings_set_hardware_acceleration_policy(
+        webkit_web_view_get_settings(self->view_), jsc_value_to_boolean(value)
+                                                       ? WEBKIT_HARDWARE_ACCELERATION_POLICY_ALWAYS
+                                                       : WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 }
 
 // A page whose web process crashed (or was ended for its memory) is loaded again, else the window

@@ -96,6 +96,8 @@ class GtkAppWindow final : public WindowPort {
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+    static void on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,
+                               gpointer self);
     static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason,
                                           gpointer self);
     static void on_destroy(GtkWidget*, gpointer self);

@@ -11,4 +11,8 @@ std::string_view bridge_script();
 // Installs window.__VANTOREL__ (core, event, app, window) on top of the bridge.
 std::string_view global_api_script();
 
+// Posts true or false to the "vantorelCompositing" handler whenever the page starts or stops
+// showing an element with a backdrop filter.
+std::string_view backdrop_watch_script();
+
 }  // namespace vantorel::webview
