@@ -404,6 +404,16 @@ void GtkAppWindow::on_destroy(GtkWidget*, gpointer data) {
 
 // ---- window queries
 
+namespace {
+
+// GTK's logical pixels to device pixels.
+template <class Physical>
+Physical scaled(int a, int b, double factor) {
+    return {static_cast<int>(std::lround(a * factor)), static_cast<int>(std::lround(b * factor))};
+}
+
+}  // namespace
+
 std::string GtkAppWindow::title() const {
     const char* t = window_ ? gtk_window_get_title(window_) : nullptr;
     return t ? t : "";
@@ -416,8 +426,7 @@ double GtkAppWindow::scale_factor() const {
 PhysicalSize GtkAppWindow::inner_size() const {
     int w = 0, h = 0;
     if (window_) gtk_window_get_size(window_, &w, &h);
-    const double f = scale_factor();
-    return {static_cast<int>(std::lround(w * f)), static_cast<int>(std::lround(h * f))};
+    return scaled<PhysicalSize>(w, h, scale_factor());
 }
 
 PhysicalSize GtkAppWindow::outer_size() const {
@@ -425,17 +434,14 @@ PhysicalSize GtkAppWindow::outer_size() const {
     if (!gdk) return inner_size();
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
-    const double f = scale_factor();
-    return {static_cast<int>(std::lround(frame.width * f)),
-            static_cast<int>(std::lround(frame.height * f))};
+    return scaled<PhysicalSize>(frame.width, frame.height, scale_factor());
 }
 
 PhysicalPosition GtkAppWindow::inner_position() const {
     GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
     int x = 0, y = 0;
     if (gdk) gdk_window_get_origin(gdk, &x, &y);
-    const double f = scale_factor();
-    return {static_cast<int>(std::lround(x * f)), static_cast<int>(std::lround(y * f))};
+    return scaled<PhysicalPosition>(x, y, scale_factor());
 }
 
 PhysicalPosition GtkAppWindow::outer_position() const {
@@ -443,8 +449,7 @@ PhysicalPosition GtkAppWindow::outer_position() const {
     if (!gdk) return inner_position();
     GdkRectangle frame{};
     gdk_window_get_frame_extents(gdk, &frame);
-    const double f = scale_factor();
-    return {static_cast<int>(std::lround(frame.x * f)), static_cast<int>(std::lround(frame.y * f))};
+    return scaled<PhysicalPosition>(frame.x, frame.y, scale_factor());
 }
 
 bool GtkAppWindow::flag(WindowFlag which) const {

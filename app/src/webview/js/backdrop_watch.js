@@ -29,8 +29,10 @@
     return out.join(',');
   };
 
+  // The page's style sheets are fixed once it has loaded: their selectors are read once.
+  let watched = '';
   const shown = () => {
-    for (const el of document.querySelectorAll(selectors())) {
+    for (const el of document.querySelectorAll(watched)) {
       if (el.getClientRects().length > 0 && filtered(getComputedStyle(el))) return true;
     }
     return false;
@@ -45,6 +47,7 @@
   };
 
   const start = () => {
+    watched = selectors();
     new MutationObserver(check).observe(document.documentElement, {
       subtree: true, childList: true, attributes: true,
       attributeFilter: ['class', 'style', 'hidden', 'open'],
