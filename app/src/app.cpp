@@ -1,1 +1,0 @@
-// Display-free parts of the desktop shell.

@@ -1,0 +1,47 @@
+#include "webview/gtk_navigation_guard.hpp"
+
+#include <string_view>
+
+#include "webview/app_origin.hpp"
+#include "webview/gobject_ptr.hpp"
+
+namespace vantorel::webview {
+namespace {
+
+bool starts_with(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                          WebKitPolicyDecisionType type, gpointer) {
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        return FALSE;
+    auto* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    const std::string_view uri = raw ? raw : "";
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+        (is_app_uri(uri) || uri == "about:blank" || uri == "about:srcdoc")) {
+        webkit_policy_decision_use(decision);
+        return TRUE;
+    }
+    // A link out of the app opens in the desktop's browser, and only on the user's click.
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    if ((starts_with(uri, "https://") || starts_with(uri, "http://")) &&
+        webkit_navigation_action_is_user_gesture(action) && GTK_IS_WINDOW(top)) {
+        GError* error = nullptr;
+        gtk_show_uri_on_window(GTK_WINDOW(top), raw, GDK_CURRENT_TIME, &error);
+        GErrorPtr owner(error);
+    }
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+}  // namespace
+
+void guard_navigation(WebKitWebView* view) {
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&on_decide_policy), nullptr);
+}
+
+}  // namespace vantorel::webview

@@ -1,0 +1,108 @@
+// The window queries of the built-in window commands, from GTK and GDK.
+#include <cmath>
+
+#include "webview/gtk_main_loop.hpp"
+#include "webview/gtk_window.hpp"
+
+namespace vantorel::webview {
+namespace {
+
+// GTK's logical pixels to device pixels.
+template <class Physical>
+Physical scaled(int a, int b, double factor) {
+    return {static_cast<int>(std::lround(a * factor)), static_cast<int>(std::lround(b * factor))};
+}
+
+}  // namespace
+
+std::string GtkAppWindow::title() const {
+    const char* t = window_ ? gtk_window_get_title(window_) : nullptr;
+    return t ? t : "";
+}
+
+double GtkAppWindow::scale_factor() const {
+    return window_ ? gtk_widget_get_scale_factor(GTK_WIDGET(window_)) : 1.0;
+}
+
+PhysicalSize GtkAppWindow::inner_size() const {
+    int w = 0, h = 0;
+    if (window_) gtk_window_get_size(window_, &w, &h);
+    return scaled<PhysicalSize>(w, h, scale_factor());
+}
+
+PhysicalSize GtkAppWindow::outer_size() const {
+    GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gdk) return inner_size();
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    return scaled<PhysicalSize>(frame.width, frame.height, scale_factor());
+}
+
+PhysicalPosition GtkAppWindow::inner_position() const {
+    GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    int x = 0, y = 0;
+    if (gdk) gdk_window_get_origin(gdk, &x, &y);
+    return scaled<PhysicalPosition>(x, y, scale_factor());
+}
+
+PhysicalPosition GtkAppWindow::outer_position() const {
+    GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gdk) return inner_position();
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(gdk, &frame);
+    return scaled<PhysicalPosition>(frame.x, frame.y, scale_factor());
+}
+
+bool GtkAppWindow::flag(WindowFlag which) const {
+    if (!window_) return false;
+    GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
+    const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
+    switch (which) {
+        case WindowFlag::AlwaysOnTop:
+            return (state & GDK_WINDOW_STATE_ABOVE) != 0;
+        case WindowFlag::Closable:
+            return gtk_window_get_deletable(window_);
+        case WindowFlag::Decorated:
+            return gtk_window_get_decorated(window_);
+        case WindowFlag::Enabled:
+            return gtk_widget_get_sensitive(GTK_WIDGET(window_));
+        case WindowFlag::Focused:
+            return gtk_window_is_active(window_);
+        case WindowFlag::Fullscreen:
+            return (state & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+        case WindowFlag::Maximizable:
+            return settings_.maximizable && gtk_window_get_resizable(window_);
+        case WindowFlag::Maximized:
+            return gtk_window_is_maximized(window_);
+        case WindowFlag::Minimizable:
+            return settings_.minimizable;
+        case WindowFlag::Minimized:
+            return (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+        case WindowFlag::Resizable:
+            return gtk_window_get_resizable(window_);
+        case WindowFlag::Visible:
+            return gtk_widget_get_visible(GTK_WIDGET(window_));
+    }
+    return false;
+}
+
+bool GtkAppWindow::dark_theme() const {
+    GtkSettings* settings = gtk_settings_get_default();
+    if (!settings) return false;
+    gboolean prefer_dark = FALSE;
+    gchar* theme = nullptr;
+    g_object_get(settings, "gtk-application-prefer-dark-theme", &prefer_dark, "gtk-theme-name",
+                 &theme, nullptr);
+    GCharPtr owner(theme);
+    const std::string_view name = theme ? theme : "";
+    return prefer_dark || (name.size() >= 5 && name.substr(name.size() - 5) == "-dark");
+}
+
+void GtkAppWindow::close() {
+    // After the current call: the window goes as if its close button was pressed.
+    post_to_gtk([weak = std::weak_ptr(delivery_)] {
+        if (auto d = weak.lock(); d && d->window) gtk_window_close(d->window);
+    });
+}
+
+}  // namespace vantorel::webview
