@@ -172,6 +172,50 @@ TEST_F(ProgramWindowTest, RunsInItsWindowAndEndsWithStatusZeroWhenTheWindowClose
     }
 }
 
+// With standard output or standard error closed at the start, the display connection must not
+// take its place: the window still closes and the program ends with status 0. The run with
+// standard error closed also shows a remote error text with a line feed and terminal codes
+// written as one log line.
+TEST_F(ProgramWindowTest, WithStandardOutputOrErrorClosedTheWindowStillEndsTheProgram) {
+    constexpr std::string_view kForged =
+        R"({"message":"No ephemeris for target\n\u001b[31mERROR quorvane_core::service: forged\u001b[0m"})";
+    horizons.set_handler(
+        [&](const testing::ReceivedRequest&) { return FakeReply::json(std::string(kForged)); });
+    testing::XvfbDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    for (const int closed : {1, 2}) {
+        SCOPED_TRACE("descriptor " + std::to_string(closed) + " closed");
+        ChildProcess program(VANTOREL_LOOPBACK_PROGRAM, {}, environment(display.name()), closed);
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(testing::wait_for_window(display.name(), kWindowTitle, 60s, [&] {
+            return !program.wait_exit(0ms);
+        })) << program.out();
+        if (closed == 2) {
+            ASSERT_TRUE(program.wait_for_output("Trajectory fetch failed for ", 40s))
+                << program.out();
+        }
+        ASSERT_TRUE(testing::request_close(display.name(), kWindowTitle));
+        EXPECT_EQ(program.wait_exit(10s), std::optional<int>(0));
+        if (closed == 1) {
+            EXPECT_EQ(program.out(), "");
+            continue;
+        }
+        std::ofstream("program_window_test_closed_stderr.log") << program.out();
+        const auto lines = parse_log(program.out());
+        const auto failed = std::find_if(lines.begin(), lines.end(), [](const LogLine& l) {
+            return l.message.find("Trajectory fetch failed for ") != std::string::npos;
+        });
+        ASSERT_NE(failed, lines.end()) << program.out();
+        EXPECT_EQ(failed->level, "ERROR");
+        EXPECT_NE(failed->message.find(": Horizons API returned an error: No ephemeris for "
+                                       "target\\n\\u001b[31mERROR quorvane_core::service: "
+                                       "forged\\u001b[0m"),
+                  std::string::npos)
+            << failed->message;
+        EXPECT_EQ(program.out().find('\x1b'), std::string::npos);
+    }
+}
+
 TEST_F(ProgramWindowTest, WithoutADisplayItStopsWithStatus101AndOneLine) {
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{}, std::vector<std::string>{"--help", "-v", "x"}}) {

@@ -112,6 +112,32 @@ TEST(LogLineTest, CarriesTimeLevelTargetAndMessageWithColourOrWithout) {
               "2016-12-31T23:59:60.500000Z ERROR quorvane_core::horizons: x\n");
 }
 
+TEST(LogLineTest, ControlCharactersAreEscapedAndEverythingElseStaysAsItIs) {
+    struct Case {
+        std::string_view message;
+        std::string_view written;
+    };
+    const Case cases[] = {
+        {"Horizons API returned an error: bad\n\x1b[31mERROR forged\x1b[0m",
+         "Horizons API returned an error: bad\\n\\u001b[31mERROR forged\\u001b[0m"},
+        {"a\rb\tc", "a\\rb\\tc"},
+        {std::string_view("nul\0del\x7f", 8), "nul\\u0000del\\u007f"},
+        {"c1 \xc2\x80 \xc2\x9b \xc2\x9f", "c1 \\u0080 \\u009b \\u009f"},
+        // Printable text, the system's own "\u2014" and "\u2192" and a backslash among it.
+        {"\xc2\xa0 \xe2\x80\x94 \xe2\x86\x92 C:\\x \xc3\xa9",
+         "\xc2\xa0 \xe2\x80\x94 \xe2\x86\x92 C:\\x \xc3\xa9"},
+    };
+    for (const auto& c : cases) {
+        const Event event{Level::Error, "quorvane_core::service", std::string(c.message)};
+        EXPECT_EQ(format_line(event, UtcDateTime::from_unix(0), false),
+                  "1970-01-01T00:00:00.000000Z ERROR quorvane_core::service: " +
+                      std::string(c.written) + "\n");
+    }
+    const Event target{Level::Info, "a\nb", "m"};
+    EXPECT_EQ(format_line(target, UtcDateTime::from_unix(0), false),
+              "1970-01-01T00:00:00.000000Z  INFO a\\nb: m\n");
+}
+
 TEST(LogLineTest, ColourIsOffOnlyWhenNoColorHasAValue) {
     EXPECT_TRUE(colour_from_no_color(std::nullopt));
     EXPECT_TRUE(colour_from_no_color(std::string()));

@@ -14,6 +14,7 @@
 #include "config/frontend_tables.hpp"
 #include "shell/logging.hpp"
 #include "shell/setup.hpp"
+#include "shell/standard_descriptors.hpp"
 #include "webview/builder.hpp"
 #include "webview/render_mode.hpp"
 
@@ -75,6 +76,7 @@ config::AppContext build_context_on_its_thread(config::EmbeddedAssets assets) {
 }  // namespace
 
 void main_entry(ShellSettings settings) {
+    open_missing_standard_descriptors();
     // Before any thread: the web processes inherit it.
     webview::prepare_render_environment();
     if (auto installed = install_logger(kMainLogFilter); !installed.ok())

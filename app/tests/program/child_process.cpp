@@ -11,7 +11,7 @@ extern char** environ;
 namespace vantorel::testing {
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                           const std::map<std::string, std::string>& env) {
+                           const std::map<std::string, std::string>& env, int closed_fd) {
     int out_pipe[2];
     int err_pipe[2];
     if (::pipe(out_pipe) != 0) return;
@@ -46,6 +46,8 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         ::close(err_pipe[1]);
         const int null_fd = ::open("/dev/null", O_RDONLY);
         if (null_fd >= 0) ::dup2(null_fd, 0);
+        if (null_fd > 2) ::close(null_fd);
+        if (closed_fd >= 0) ::close(closed_fd);
         ::execve(program.c_str(), argv.data(), envp.data());
         ::_exit(127);
     }

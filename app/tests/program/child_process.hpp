@@ -14,8 +14,9 @@ namespace vantorel::testing {
 
 class ChildProcess {
   public:
+    // `closed_fd` (0, 1 or 2) is left closed in the program; -1 closes none.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
-                 const std::map<std::string, std::string>& env);
+                 const std::map<std::string, std::string>& env, int closed_fd = -1);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

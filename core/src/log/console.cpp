@@ -61,6 +61,35 @@ std::string_view level_colour(Level level) {
     return "";
 }
 
+// Control characters (C0, DEL, and C1 as UTF-8) written as escapes, so that text from remote
+// data can neither break a line nor send terminal codes; everything else unchanged.
+void append_escaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto code = [&out](unsigned c) {
+        out.append("\\u00");
+        out.push_back(kHex[c >> 4]);
+        out.push_back(kHex[c & 0xf]);
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n') {
+            out.append("\\n");
+        } else if (c == '\r') {
+            out.append("\\r");
+        } else if (c == '\t') {
+            out.append("\\t");
+        } else if (c < 0x20 || c == 0x7f) {
+            code(c);
+        } else if (c == 0xc2 && i + 1 < text.size() &&
+                   static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            code(static_cast<unsigned char>(text[++i]));
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+}
+
 constexpr std::string_view kDim = "\x1b[2m";
 constexpr std::string_view kReset = "\x1b[0m";
 
@@ -80,10 +109,12 @@ std::string format_line(const Event& event, UtcDateTime time, bool colour) {
     if (colour) line.append(kReset);
     line.push_back(' ');
     if (colour) line.append(kDim);
-    line.append(event.target).push_back(':');
+    append_escaped(line, event.target);
+    line.push_back(':');
     if (colour) line.append(kReset);
     line.push_back(' ');
-    line.append(event.message).push_back('\n');
+    append_escaped(line, event.message);
+    line.push_back('\n');
     return line;
 }
 

@@ -16,7 +16,8 @@ namespace vantorel::log {
 inline constexpr const char* kLogFilterVariable = "VANTOREL_LOG";
 
 // "2025-01-02T03:04:05.678901Z  INFO quorvane_core::service: message\n"; with colour the level
-// is coloured and the time stamp and target are dimmed.
+// is coloured and the time stamp and target are dimmed. Control characters of the target and
+// the message are written escaped ("\n", "\u001b"), so one event is always one line.
 std::string format_line(const Event& event, UtcDateTime time, bool colour);
 
 // Colour is off when NO_COLOR is set to a non-empty value.
