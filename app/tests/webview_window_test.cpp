@@ -199,7 +199,9 @@ TEST_F(WindowTest, PolicyRefusesInlineScriptsAndForeignFetchesAndNavigation) {
     EXPECT_EQ(policy.find("__VANTOREL_NONCE_VAL__"), std::string::npos) << policy;
     EXPECT_NE(policy.find("\"bridge\":true"), std::string::npos) << policy;
     EXPECT_NE(policy.find("\"global\":\"function\""), std::string::npos) << policy;
-    EXPECT_EQ(reports_.get("after-navigation"), "\"vantorel://localhost/policy.html\"");
+    EXPECT_EQ(reports_.get("after-navigation"),
+              R"(["vantorel://localhost/policy.html","vantorel://localhost/policy.html",)"
+              R"("vantorel://localhost/policy.html"])");
 }
 
 TEST_F(WindowTest, APageWhoseWebProcessCrashedIsLoadedAgain) {
@@ -221,6 +223,8 @@ TEST_F(WindowTest, CommandsEventsAndWindowSize) {
         R"("title":{"ok":"Vantorel"})",
         R"("innerSize":{"ok":{"width":1400,"height":900}})",
         R"("monitors":{"err":"Command plugin:window|available_monitors is not available on this platform"})",
+        R"("nulName":{"err":"Command echo\u0000x not found"})",
+        R"("nulBuiltin":{"err":"Command plugin:app|version\u0000garbage not allowed by ACL"})",
     };
     for (const auto& e : expected)
         EXPECT_NE(calls.find(e), std::string::npos) << e << "\n" << calls;
@@ -234,12 +238,33 @@ TEST_F(WindowTest, CommandsEventsAndWindowSize) {
               R"(["a","test:tick",{"n":2,"tag":"tick"}],["b","test:tick",{"n":2,"tag":"tick"}],)"
               R"(["b","test:tick",{"n":0,"tag":"tick"}]])");
     EXPECT_EQ(reports_.get("after-shrink"), R"({"width":900,"height":600})");
+    // Every call is answered: the cyclic one and the one too deep for the page's JSON writer
+    // with an error that says so, the 30,000 levels deep one like any other.
+    const std::string args = reports_.get("args");
+    const std::string refused =
+        "rejected: invalid args for command echo: they cannot be written as JSON (";
+    const std::string expected_args[] = {R"("cyclic":")" + refused, R"("deep30k":"answered")",
+                                         R"("deep50k":")", R"("deep1m":")" + refused};
+    for (const auto& e : expected_args)
+        EXPECT_NE(args.find(e), std::string::npos) << e << "\n" << args;
+}
+
+TEST_F(WindowTest, ASubframeThatPostsToTheChannelItselfGetsNoCommand) {
+    run_page("frame.html");
+    EXPECT_EQ(reports_.get("leak"), "<missing>");
+    EXPECT_EQ(reports_.get("subframe"),
+              R"({"bridge":false,"register":{"ok":false,"error":"invalid message"},)"
+              R"("plain":{"ok":false,"error":"Command report not allowed by ACL"},)"
+              R"("guessed":{"ok":false,"error":"Command report not allowed by ACL"},)"
+              R"("version":{"ok":false,"error":"Command plugin:app|version not allowed by ACL"}})");
+    EXPECT_EQ(reports_.get("top"), R"("0.5.2")");
+    EXPECT_EQ(reports_.get("empty-frame"), R"(["about:blank","filled"])");
 }
 
 constexpr const char* kForeignPage = R"(<script>
             const out = { bridge: '__VANTOREL_INTERNALS__' in window, global: '__VANTOREL__' in window };
             const channel = window.webkit.messageHandlers.vantorel;
-            const ask = (cmd) => channel.postMessage({ cmd, args: { key: 'leak', value: '1' } })
+            const ask = (cmd) => channel.postMessage({ cmd, args: JSON.stringify({ key: 'leak', value: '1' }) })
               .then((r) => JSON.parse(r), (e) => 'rejected: ' + e);
             Promise.all([ask('report'), ask('plugin:app|version')]).then(([report, version]) => {
               out.report = report; out.version = version;

@@ -10,9 +10,15 @@
 namespace vantorel::webview {
 namespace {
 
-std::string owned_text(gchar* s) {
-    GCharPtr owner(s);
-    return s ? std::string(s) : std::string();
+// A JS string's UTF-8 bytes, all of them (a NUL does not end it).
+std::string bytes_of(JSCValue* string) {
+    GBytes* bytes = jsc_value_to_string_as_bytes(string);
+    if (!bytes) return {};
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+    std::string out(data ? data : "", data ? size : 0);
+    g_bytes_unref(bytes);
+    return out;
 }
 
 // One pending reply of the page's message channel, released on the GTK thread.
@@ -75,6 +81,11 @@ void GtkBridge::detach() {
     view_ = nullptr;
 }
 
+void GtkBridge::new_document() {
+    secret_.reset();
+    awaiting_secret_ = true;
+}
+
 gboolean GtkBridge::on_message(WebKitUserContentManager*, JSCValue* message,
                                WebKitScriptMessageReply* reply, gpointer data) {
     auto* self = static_cast<GtkBridge*>(data);
@@ -86,28 +97,49 @@ gboolean GtkBridge::on_message(WebKitUserContentManager*, JSCValue* message,
         responder.reject("invalid message");
         return TRUE;
     }
-    // The sender is the page the view shows: the window navigates only within the app origin,
-    // and the bridge is only in the top frame of its pages.
-    const char* uri = webkit_web_view_get_uri(self->view_);
-    Caller caller{self->label_, self->label_, uri && is_app_uri(uri)};
+    // The first message of a document comes from the bridge in its top frame, which runs before
+    // anything else of the document: the secret that every call must carry from then on.
+    if (GObjectPtr<JSCValue> secret = adopt(jsc_value_object_get_property(message, "register"));
+        secret && jsc_value_is_string(secret.get())) {
+        if (!self->awaiting_secret_) {
+            responder.reject("invalid message");
+            return TRUE;
+        }
+        self->awaiting_secret_ = false;
+        self->secret_ = bytes_of(secret.get());
+        responder.resolve("null");
+        return TRUE;
+    }
 
     GObjectPtr<JSCValue> cmd = adopt(jsc_value_object_get_property(message, "cmd"));
     GObjectPtr<JSCValue> args = adopt(jsc_value_object_get_property(message, "args"));
+    GObjectPtr<JSCValue> secret = adopt(jsc_value_object_get_property(message, "secret"));
     if (!cmd || !jsc_value_is_string(cmd.get())) {
         responder.reject("invalid message");
         return TRUE;
     }
-    PageCall call{owned_text(jsc_value_to_string(cmd.get())), {}, responder};
+    // The whole name: a NUL inside it is part of it.
+    PageCall call{bytes_of(cmd.get()), {}, responder};
+    // The sender is the top frame of the page the view shows, when it knows the secret: the
+    // window navigates only within the app origin, and the bridge is only in the top frame.
+    const char* uri = webkit_web_view_get_uri(self->view_);
+    const bool from_bridge = self->secret_ && secret && jsc_value_is_string(secret.get()) &&
+                             bytes_of(secret.get()) == *self->secret_;
+    Caller caller{self->label_, self->label_, from_bridge && uri && is_app_uri(uri)};
+
     if (args && jsc_value_is_typed_array(args.get())) {
         gsize length = 0;
         const auto* bytes =
             static_cast<const char*>(jsc_value_typed_array_get_data(args.get(), &length));
         call.body = {InvokeBody::Kind::Raw, std::string(bytes, length)};
-    } else if (args && !jsc_value_is_undefined(args.get()) && !jsc_value_is_null(args.get())) {
-        call.body = {InvokeBody::Kind::Json, owned_text(jsc_value_to_json(args.get(), 0))};
-        if (call.body.data.empty()) call.body.data = "{}";
-    } else {
+    } else if (args && jsc_value_is_string(args.get())) {
+        // JSON text, written by the bridge.
+        call.body = {InvokeBody::Kind::Json, bytes_of(args.get())};
+    } else if (!args || jsc_value_is_undefined(args.get()) || jsc_value_is_null(args.get())) {
         call.body = {InvokeBody::Kind::Json, "{}"};
+    } else {
+        responder.reject("invalid message");
+        return TRUE;
     }
     self->router_.route(std::move(call), caller, self->window_, self->listeners_);
     return TRUE;

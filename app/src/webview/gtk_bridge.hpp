@@ -4,6 +4,7 @@
 // only.
 #include <webkit2/webkit2.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,8 @@ class GtkBridge {
     void set_view(WebKitWebView* view) { view_ = view; }
     // Stops listening; later messages are not answered by this bridge.
     void detach();
+    // A document was committed in the top frame: its bridge registers a new secret.
+    void new_document();
 
   private:
     static gboolean on_message(WebKitUserContentManager*, JSCValue* message,
@@ -47,6 +50,8 @@ class GtkBridge {
     EventListeners& listeners_;
     WebKitUserContentManager* content_ = nullptr;  // owned by the window
     WebKitWebView* view_ = nullptr;
+    std::optional<std::string> secret_;  // of the current document's bridge
+    bool awaiting_secret_ = false;
 };
 
 }  // namespace vantorel::webview

@@ -21,8 +21,9 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
         WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* raw = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     const std::string_view uri = raw ? raw : "";
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-        (is_app_uri(uri) || uri == "about:blank" || uri == "about:srcdoc")) {
+    // Only the app's own pages, about: pages not either: the decision does not say which frame
+    // it is for, and an about: page in the top frame would leave a blank window.
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && is_app_uri(uri)) {
         webkit_policy_decision_use(decision);
         return TRUE;
     }

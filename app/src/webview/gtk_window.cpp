@@ -122,9 +122,11 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
 }
 
 void GtkAppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    // A new document has none of the old one's callbacks.
-    if (event == WEBKIT_LOAD_COMMITTED)
-        static_cast<GtkAppWindow*>(data)->delivery_->listeners.clear();
+    // A new document has none of the old one's callbacks, and a bridge of its own.
+    if (event != WEBKIT_LOAD_COMMITTED) return;
+    auto* self = static_cast<GtkAppWindow*>(data);
+    self->delivery_->listeners.clear();
+    self->bridge_.new_document();
 }
 
 void GtkAppWindow::on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,

@@ -15,6 +15,7 @@ const globalSource = readFileSync(path.join(jsDir, 'global_api.js'), 'utf8');
 function page(answer) {
   const sent = [];
   const window = {
+    crypto: globalThis.crypto,
     webkit: {
       messageHandlers: {
         vantorel: {
@@ -33,7 +34,7 @@ function page(answer) {
   return { window, sent };
 }
 
-test('invoke fulfils with the value and rejects with the error string', async () => {
+test('invoke posts JSON text with the secret registered first, and answers once', async () => {
   const { window, sent } = page((m) =>
     m.cmd === 'ok' ? { ok: true, value: { a: [1, null] } } : { ok: false, error: 'Command no not found' },
   );
@@ -41,7 +42,32 @@ test('invoke fulfils with the value and rejects with the error string', async ()
   // Values made in the page's realm compare by their JSON.
   assert.equal(JSON.stringify(await internals.invoke('ok', { x: 1 })), '{"a":[1,null]}');
   await assert.rejects(internals.invoke('no'), (e) => e === 'Command no not found');
-  assert.equal(JSON.stringify(sent), '[{"cmd":"ok","args":{"x":1}},{"cmd":"no","args":{}}]');
+  const secret = sent[0].register;
+  assert.match(secret, /^[0-9a-f]{32}$/);
+  assert.equal(
+    JSON.stringify(sent),
+    JSON.stringify([
+      { register: secret },
+      { cmd: 'ok', args: '{"x":1}', secret },
+      { cmd: 'no', args: '{}', secret },
+    ]),
+  );
+  // Another page load draws another secret.
+  assert.notEqual(page(() => ({ ok: true, value: null })).sent[0].register, secret);
+  // Raw bytes go as bytes.
+  await internals.invoke('ok', vm.runInContext('new Uint8Array([1, 2]).buffer', window));
+  assert.equal(Object.prototype.toString.call(sent.at(-1).args), '[object Uint8Array]');
+});
+
+test('arguments that cannot be written as JSON are refused in the page, saying so', async () => {
+  const { window, sent } = page(() => ({ ok: true, value: null }));
+  const cyclic = { missionId: 'x' };
+  cyclic.self = cyclic;
+  await assert.rejects(
+    window.__VANTOREL_INTERNALS__.invoke('get_trajectory', cyclic),
+    (e) => typeof e === 'string' && e.startsWith('invalid args for command get_trajectory: they cannot be written as JSON ('),
+  );
+  assert.equal(sent.length, 1);
 });
 
 test('callbacks: once runs a single time, unregistered ones never', () => {
@@ -70,16 +96,14 @@ test('the bridge cannot be replaced and the global interface listens through it'
   const unlisten = await window.__VANTOREL__.event.listen('dsn:update', (e) => heard.push(e.payload));
   const listen = sent.at(-1);
   assert.equal(listen.cmd, 'plugin:event|listen');
-  assert.equal(
-    JSON.stringify(listen.args),
-    `{"event":"dsn:update","target":{"kind":"Any"},"handler":${listen.args.handler}}`,
-  );
-  internals.runCallback(listen.args.handler, { event: 'dsn:update', id: 7, payload: 1 });
+  const handler = JSON.parse(listen.args).handler;
+  assert.equal(listen.args, `{"event":"dsn:update","target":{"kind":"Any"},"handler":${handler}}`);
+  internals.runCallback(handler, { event: 'dsn:update', id: 7, payload: 1 });
   await unlisten();
-  internals.runCallback(listen.args.handler, { event: 'dsn:update', id: 7, payload: 2 });
+  internals.runCallback(handler, { event: 'dsn:update', id: 7, payload: 2 });
   assert.deepEqual(heard, [1]);
   assert.equal(sent.at(-1).cmd, 'plugin:event|unlisten');
-  assert.equal(JSON.stringify(sent.at(-1).args), '{"event":"dsn:update","eventId":7}');
+  assert.equal(sent.at(-1).args, '{"event":"dsn:update","eventId":7}');
 
   assert.equal(await window.__VANTOREL__.app.getVersion(), null);
   assert.equal(sent.at(-1).cmd, 'plugin:app|version');
