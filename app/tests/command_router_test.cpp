@@ -22,11 +22,25 @@ struct FakeWindow : webview::WindowPort {
     webview::PhysicalSize outer_size() const override { return {1402, 930}; }
     webview::PhysicalPosition inner_position() const override { return {10, 40}; }
     webview::PhysicalPosition outer_position() const override { return {9, 10}; }
-    bool flag(webview::WindowFlag f) const override { return f == webview::WindowFlag::Resizable; }
+    bool flag(webview::WindowFlag f) const override {
+        return f == webview::WindowFlag::Resizable ||
+               (maximizable && f == webview::WindowFlag::Maximizable);
+    }
+    bool maximizable = false;
     double scale_factor() const override { return 1.5; }
     bool dark_theme() const override { return true; }
+    std::vector<webview::MonitorInfo> monitors() const override { return displays; }
+    std::optional<webview::MonitorInfo> current_monitor() const override { return displays[1]; }
+    std::optional<webview::MonitorInfo> primary_monitor() const override { return std::nullopt; }
+    webview::PhysicalPosition cursor_position() const override { return {-5, 7}; }
+    void toggle_maximize() override { ++toggled; }
     void close() override { ++closed; }
     int closed = 0;
+    int toggled = 0;
+    std::vector<webview::MonitorInfo> displays = {
+        {"left", {-1920, 0}, {1920, 1080}, {-1920, 0}, {1920, 1040}, 1.0},
+        {std::nullopt, {0, 0}, {2560, 1440}, {0, 32}, {2560, 1408}, 2.0},
+    };
 };
 
 struct RecordingSink : webview::EventSink {
@@ -92,8 +106,12 @@ TEST_F(RouterTest, BuiltInAnswers) {
         {"plugin:window|scale_factor", "ok:1.5"},
         {"plugin:window|theme", "ok:\"dark\""},
         {"plugin:window|set_title", "err:\"Command plugin:window|set_title not allowed by ACL\""},
-        {"plugin:window|available_monitors",
-         "err:\"Command plugin:window|available_monitors is not available on this platform\""},
+        {"plugin:window|current_monitor",
+         R"(ok:{"name":null,"size":{"width":2560,"height":1440},"position":{"x":0,"y":0},)"
+         R"("workArea":{"position":{"x":0,"y":32},"size":{"width":2560,"height":1408}},)"
+         R"("scaleFactor":2.0})"},
+        {"plugin:window|primary_monitor", "ok:null"},
+        {"plugin:window|cursor_position", R"(ok:{"x":-5,"y":7})"},
         {"plugin:menu|new", "err:\"Command plugin:menu|new is not available on this platform\""},
         {"plugin:nothing|at_all", "err:\"Command plugin:nothing|at_all not allowed by ACL\""},
     };
@@ -102,6 +120,26 @@ TEST_F(RouterTest, BuiltInAnswers) {
     EXPECT_EQ(window_.closed, 0);
     EXPECT_EQ(call("plugin:window|close"), "ok:null");
     EXPECT_EQ(window_.closed, 1);
+}
+
+TEST_F(RouterTest, MonitorsAndTheMaximiseToggle) {
+    const std::string left =
+        R"({"name":"left","size":{"width":1920,"height":1080},"position":{"x":-1920,"y":0},)"
+        R"("workArea":{"position":{"x":-1920,"y":0},"size":{"width":1920,"height":1040}},)"
+        R"("scaleFactor":1.0})";
+    const std::string all = call("plugin:window|available_monitors");
+    EXPECT_EQ(all.substr(0, left.size() + 5), "ok:[" + left + ",") << all;
+    EXPECT_EQ(call("plugin:window|monitor_from_point", R"({"x":-1,"y":1079.5})"), "ok:" + left);
+    EXPECT_EQ(call("plugin:window|monitor_from_point", R"({"x":-1921,"y":0})"), "ok:null");
+    EXPECT_EQ(call("plugin:window|monitor_from_point", R"({"x":0,"y":1440})"), "ok:null");
+    EXPECT_EQ(call("plugin:window|monitor_from_point", R"({"x":1})"),
+              "err:\"invalid args `y` for command `plugin:window|monitor_from_point`\"");
+    // Only a window that can be maximised toggles.
+    EXPECT_EQ(call("plugin:window|internal_toggle_maximize"), "ok:null");
+    EXPECT_EQ(window_.toggled, 0);
+    window_.maximizable = true;
+    EXPECT_EQ(call("plugin:window|internal_toggle_maximize"), "ok:null");
+    EXPECT_EQ(window_.toggled, 1);
 }
 
 TEST_F(RouterTest, ApplicationCommandsGoToTheHandlerUnchecked) {

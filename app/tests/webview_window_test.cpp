@@ -222,7 +222,6 @@ TEST_F(WindowTest, CommandsEventsAndWindowSize) {
         R"("setTitle":{"err":"Command plugin:window|set_title not allowed by ACL"})",
         R"("title":{"ok":"Vantorel"})",
         R"("innerSize":{"ok":{"width":1400,"height":900}})",
-        R"("monitors":{"err":"Command plugin:window|available_monitors is not available on this platform"})",
         R"("nulName":{"err":"Command echo\u0000x not found"})",
         R"("nulBuiltin":{"err":"Command plugin:app|version\u0000garbage not allowed by ACL"})",
     };
@@ -238,6 +237,14 @@ TEST_F(WindowTest, CommandsEventsAndWindowSize) {
               R"(["a","test:tick",{"n":2,"tag":"tick"}],["b","test:tick",{"n":2,"tag":"tick"}],)"
               R"(["b","test:tick",{"n":0,"tag":"tick"}]])");
     EXPECT_EQ(reports_.get("after-shrink"), R"({"width":900,"height":600})");
+    EXPECT_EQ(reports_.get("toggle-maximize"), R"({"ok":null})");
+    GdkRectangle screen{};
+    gdk_monitor_get_geometry(gdk_display_get_monitor(gdk_display_get_default(), 0), &screen);
+    EXPECT_EQ(reports_.get("monitors"),
+              R"({"count":1,"size":{"width":)" + std::to_string(screen.width) + R"(,"height":)" +
+                  std::to_string(screen.height) +
+                  R"(},"keys":["name","size","position","workArea","scaleFactor"],)"
+                  R"("current":true,"primary":true,"atOrigin":true,"farAway":null,"cursor":true})");
     // Every call is answered: the cyclic one and the one too deep for the page's JSON writer
     // with an error that says so, the 30,000 levels deep one like any other.
     const std::string args = reports_.get("args");

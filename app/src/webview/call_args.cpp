@@ -57,4 +57,13 @@ std::optional<std::uint64_t> CallArgs::u64(std::string_view key) const {
     return n;
 }
 
+std::optional<double> CallArgs::number(std::string_view key) const {
+    auto value = raw(key);
+    if (!value) return std::nullopt;
+    double n = 0;
+    auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), n);
+    if (ec != std::errc{} || end != value->data() + value->size()) return std::nullopt;
+    return n;
+}
+
 }  // namespace vantorel::webview

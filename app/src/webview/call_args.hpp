@@ -17,6 +17,7 @@ class CallArgs {
     std::optional<std::string_view> raw(std::string_view key) const;
     std::optional<std::string> text(std::string_view key) const;
     std::optional<std::uint64_t> u64(std::string_view key) const;
+    std::optional<double> number(std::string_view key) const;
 
   private:
     std::map<std::string, std::string, std::less<>> members_;

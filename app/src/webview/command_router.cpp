@@ -34,6 +34,45 @@ std::string position_json(PhysicalPosition p) {
     return "{\"x\":" + json_int(p.x) + ",\"y\":" + json_int(p.y) + "}";
 }
 
+std::string f64_json(double n) {
+    json::Output out;
+    out.f64(n);
+    return out.take();
+}
+
+// {"name","size","position","workArea":{"position","size"},"scaleFactor"}
+std::string monitor_json(const MonitorInfo& m) {
+    return "{\"name\":" + (m.name ? json_text(*m.name) : std::string("null")) +
+           ",\"size\":" + size_json(m.size) + ",\"position\":" + position_json(m.position) +
+           ",\"workArea\":{\"position\":" + position_json(m.work_position) +
+           ",\"size\":" + size_json(m.work_size) + "},\"scaleFactor\":" + f64_json(m.scale_factor) +
+           "}";
+}
+
+std::string monitor_json(const std::optional<MonitorInfo>& m) {
+    return m ? monitor_json(*m) : "null";
+}
+
+std::string monitors_json(const std::vector<MonitorInfo>& monitors) {
+    std::string out = "[";
+    for (const auto& m : monitors) {
+        if (out.size() > 1) out.push_back(',');
+        out += monitor_json(m);
+    }
+    return out + "]";
+}
+
+// The monitor whose area holds the point, if any.
+std::optional<MonitorInfo> monitor_at(const std::vector<MonitorInfo>& monitors, double x,
+                                      double y) {
+    for (const auto& m : monitors) {
+        if (x >= m.position.x && x < m.position.x + m.size.width && y >= m.position.y &&
+            y < m.position.y + m.size.height)
+            return m;
+    }
+    return std::nullopt;
+}
+
 std::string unavailable(std::string_view key) {
     return "Command " + std::string(key) + " is not available on this platform";
 }
@@ -157,11 +196,24 @@ void CommandRouter::window_command(std::string_view name, const PageCall& call,
     if (name == "outer_size") return r.resolve(size_json(window.outer_size()));
     if (name == "inner_position") return r.resolve(position_json(window.inner_position()));
     if (name == "outer_position") return r.resolve(position_json(window.outer_position()));
-    if (name == "scale_factor") {
-        json::Output out;
-        out.f64(window.scale_factor());
-        return r.resolve(out.take());
+    if (name == "scale_factor") return r.resolve(f64_json(window.scale_factor()));
+    if (name == "internal_toggle_maximize") {
+        if (window.flag(WindowFlag::Maximizable)) window.toggle_maximize();
+        return r.resolve("null");
     }
+    if (name == "available_monitors") return r.resolve(monitors_json(window.monitors()));
+    if (name == "current_monitor") return r.resolve(monitor_json(window.current_monitor()));
+    if (name == "primary_monitor") return r.resolve(monitor_json(window.primary_monitor()));
+    if (name == "monitor_from_point") {
+        const auto args = call.body.kind == InvokeBody::Kind::Json ? CallArgs::parse(call.body.data)
+                                                                   : std::nullopt;
+        const auto x = args ? args->number("x") : std::nullopt;
+        const auto y = args ? args->number("y") : std::nullopt;
+        if (!x) return r.reject(invalid_args(call.command, "x"));
+        if (!y) return r.reject(invalid_args(call.command, "y"));
+        return r.resolve(monitor_json(monitor_at(window.monitors(), *x, *y)));
+    }
+    if (name == "cursor_position") return r.resolve(position_json(window.cursor_position()));
     if (name == "theme") return r.resolve(json_text(window.dark_theme() ? "dark" : "light"));
     if (name == "get_all_windows") return r.resolve("[" + json_text(window.label()) + "]");
     r.reject(unavailable(call.command));

@@ -44,6 +44,11 @@ class GtkAppWindow final : public WindowPort {
     bool flag(WindowFlag flag) const override;
     double scale_factor() const override;
     bool dark_theme() const override;
+    std::vector<MonitorInfo> monitors() const override;
+    std::optional<MonitorInfo> current_monitor() const override;
+    std::optional<MonitorInfo> primary_monitor() const override;
+    PhysicalPosition cursor_position() const override;
+    void toggle_maximize() override;
     void close() override;
 
   private:

@@ -13,6 +13,31 @@ Physical scaled(int a, int b, double factor) {
     return {static_cast<int>(std::lround(a * factor)), static_cast<int>(std::lround(b * factor))};
 }
 
+GdkDisplay* display_of(GtkWindow* window) {
+    return window ? gtk_widget_get_display(GTK_WIDGET(window)) : gdk_display_get_default();
+}
+
+MonitorInfo monitor_info(GdkMonitor* monitor) {
+    const double factor = gdk_monitor_get_scale_factor(monitor);
+    GdkRectangle area{};
+    GdkRectangle work{};
+    gdk_monitor_get_geometry(monitor, &area);
+    gdk_monitor_get_workarea(monitor, &work);
+    MonitorInfo info;
+    if (const char* model = gdk_monitor_get_model(monitor)) info.name = model;
+    info.position = scaled<PhysicalPosition>(area.x, area.y, factor);
+    info.size = scaled<PhysicalSize>(area.width, area.height, factor);
+    info.work_position = scaled<PhysicalPosition>(work.x, work.y, factor);
+    info.work_size = scaled<PhysicalSize>(work.width, work.height, factor);
+    info.scale_factor = factor;
+    return info;
+}
+
+std::optional<MonitorInfo> monitor_info_or_none(GdkMonitor* monitor) {
+    if (!monitor) return std::nullopt;
+    return monitor_info(monitor);
+}
+
 }  // namespace
 
 std::string GtkAppWindow::title() const {
@@ -96,6 +121,46 @@ bool GtkAppWindow::dark_theme() const {
     GCharPtr owner(theme);
     const std::string_view name = theme ? theme : "";
     return prefer_dark || (name.size() >= 5 && name.substr(name.size() - 5) == "-dark");
+}
+
+std::vector<MonitorInfo> GtkAppWindow::monitors() const {
+    std::vector<MonitorInfo> out;
+    GdkDisplay* display = display_of(window_);
+    if (!display) return out;
+    const int count = gdk_display_get_n_monitors(display);
+    for (int i = 0; i < count; ++i)
+        if (GdkMonitor* m = gdk_display_get_monitor(display, i)) out.push_back(monitor_info(m));
+    return out;
+}
+
+std::optional<MonitorInfo> GtkAppWindow::current_monitor() const {
+    GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
+    if (!gdk) return std::nullopt;
+    return monitor_info_or_none(gdk_display_get_monitor_at_window(display_of(window_), gdk));
+}
+
+std::optional<MonitorInfo> GtkAppWindow::primary_monitor() const {
+    GdkDisplay* display = display_of(window_);
+    if (!display) return std::nullopt;
+    return monitor_info_or_none(gdk_display_get_primary_monitor(display));
+}
+
+PhysicalPosition GtkAppWindow::cursor_position() const {
+    GdkDisplay* display = display_of(window_);
+    GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    int x = 0, y = 0;
+    if (pointer) gdk_device_get_position(pointer, nullptr, &x, &y);
+    return scaled<PhysicalPosition>(x, y, scale_factor());
+}
+
+void GtkAppWindow::toggle_maximize() {
+    if (!window_) return;
+    if (gtk_window_is_maximized(window_)) {
+        gtk_window_unmaximize(window_);
+    } else {
+        gtk_window_maximize(window_);
+    }
 }
 
 void GtkAppWindow::close() {
