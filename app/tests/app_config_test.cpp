@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
+#include <sstream>
 
 #include "config/app_context.hpp"
 #include "config/url.hpp"
@@ -84,23 +86,47 @@ TEST(CapabilityTableTest, TheGrantOfTheMainWindow) {
     EXPECT_EQ(table.allowed.size(), 89u);
     EXPECT_TRUE(table.denied.empty());
     EXPECT_FALSE(table.has_app_manifest);
-    std::map<std::string, int> per_plugin;
+    // The granted commands by plugin, name by name ("framework_version" is the framework's own
+    // version query).
+    const std::pair<std::string_view, std::string_view> granted[] = {
+        {"app",
+         "bundle_type identifier name register_listener remove_listener version framework_version"},
+        {"event", "emit emit_to listen unlisten"},
+        {"image", "from_bytes from_path new rgba size"},
+        {"menu",
+         "append create_default get insert is_checked is_enabled items new popup prepend remove "
+         "remove_at set_accelerator set_as_app_menu set_as_help_menu_for_nsapp set_as_window_menu "
+         "set_as_windows_menu_for_nsapp set_checked set_enabled set_icon set_text text"},
+        {"path", "basename dirname extname is_absolute join normalize resolve resolve_directory"},
+        {"resources", "close"},
+        {"tray",
+         "get_by_id new remove_by_id set_icon set_icon_as_template set_menu "
+         "set_show_menu_on_left_click set_temp_dir_path set_title set_tooltip set_visible"},
+        {"webview", "get_all_webviews internal_toggle_devtools webview_position webview_size"},
+        {"window",
+         "available_monitors close current_monitor cursor_position get_all_windows inner_position "
+         "inner_size internal_toggle_maximize is_always_on_top is_closable is_decorated is_enabled "
+         "is_focused is_fullscreen is_maximizable is_maximized is_minimizable is_minimized "
+         "is_resizable is_visible monitor_from_point outer_position outer_size primary_monitor "
+         "scale_factor theme title"},
+    };
+    std::set<std::string> expected;
+    for (const auto& [plugin, names] : granted) {
+        std::istringstream words{std::string(names)};
+        for (std::string name; words >> name;)
+            expected.insert("plugin:" + std::string(plugin) + "|" + name);
+    }
+    ASSERT_EQ(expected.size(), 89u);
+    std::set<std::string> keys;
     for (const auto& [key, entries] : table.allowed) {
-        ++per_plugin[key.substr(7, key.find('|') - 7)];
+        keys.insert(key);
         ASSERT_EQ(entries.size(), 1u) << key;
         EXPECT_EQ(entries[0].origin, config::GrantEntry::Origin::Local);
         EXPECT_EQ(entries[0].windows, std::vector<std::string>{"main"});
         EXPECT_TRUE(entries[0].webviews.empty());
     }
-    EXPECT_EQ(per_plugin, (std::map<std::string, int>{{"app", 7},
-                                                      {"event", 4},
-                                                      {"image", 5},
-                                                      {"menu", 22},
-                                                      {"path", 8},
-                                                      {"resources", 1},
-                                                      {"tray", 11},
-                                                      {"webview", 4},
-                                                      {"window", 27}}));
+    for (const auto& key : expected) EXPECT_TRUE(keys.count(key)) << key << " is not granted";
+    for (const auto& key : keys) EXPECT_TRUE(expected.count(key)) << key << " is granted";
 }
 
 TEST(CapabilityTableTest, AccessCheck) {
