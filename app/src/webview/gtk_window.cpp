@@ -16,6 +16,27 @@ constexpr bool kDebugBuild = true;
 
 constexpr const char* kCompositingHandler = "vantorelCompositing";
 
+// Drops are the window's, and it does nothing with them: the no-drop answer while a drag
+// passes, and a drop that arrives all the same is finished unused.
+gboolean refuse_drag(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) {
+    gdk_drag_status(context, GdkDragAction(0), time);
+    return TRUE;
+}
+
+gboolean finish_drop_unused(GtkWidget*, GdkDragContext* context, gint, gint, guint time, gpointer) {
+    gtk_drag_finish(context, FALSE, FALSE, time);
+    return TRUE;
+}
+
+// The web view is no drop target, so a dragged file neither becomes a navigation nor reaches
+// the page; the window takes every drop in its place.
+void take_drops(GtkWindow* window, WebKitWebView* view) {
+    gtk_drag_dest_unset(GTK_WIDGET(view));
+    gtk_drag_dest_set(GTK_WIDGET(window), GtkDestDefaults(0), nullptr, 0, GDK_ACTION_COPY);
+    g_signal_connect(window, "drag-motion", G_CALLBACK(&refuse_drag), nullptr);
+    g_signal_connect(window, "drag-drop", G_CALLBACK(&finish_drop_unused), nullptr);
+}
+
 }  // namespace
 
 GtkAppWindow::GtkAppWindow(const config::WindowSettings& settings, const CommandRouter& router,
@@ -106,6 +127,7 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(&GtkAppWindow::on_web_process_terminated), this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    take_drops(window_, view_);
 
     if (hooks.web_view_created) hooks.web_view_created(view_);
     bridge_.set_view(view_);
