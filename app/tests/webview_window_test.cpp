@@ -20,6 +20,7 @@
 
 #include "config/app_context.hpp"
 #include "json/writer.hpp"
+#include "program/x_display.hpp"
 #include "webview/builder.hpp"
 #include "webview/call_args.hpp"
 #include "webview/render_mode.hpp"
@@ -96,7 +97,49 @@ void kill_web_processes() {
     }
 }
 
-// The test's own commands: report, echo, fail, emit_ticks, shrink, loaded.
+// A file dragged by the pointer from a small window of the test's own, at the screen's top left
+// corner above the application's window, to the middle of that window, and dropped there. The
+// responder is answered once the button is up again.
+void give_file_uri(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, guint, gpointer) {
+    const gchar* uris[] = {"file:///etc/hostname", nullptr};
+    gtk_selection_data_set_uris(data, const_cast<gchar**>(uris));
+}
+
+void drag_a_file_onto_the_window(webview::Responder done) {
+    struct Drag {
+        GtkWidget* source;
+        webview::Responder done;
+        testing::FakePointer pointer{gdk_display_get_name(gdk_display_get_default())};
+        int step = 0;
+    };
+    GtkWidget* source = gtk_window_new(GTK_WINDOW_POPUP);
+    gtk_window_move(GTK_WINDOW(source), 0, 0);
+    gtk_window_set_default_size(GTK_WINDOW(source), 120, 120);
+    GtkWidget* box = gtk_event_box_new();
+    gtk_container_add(GTK_CONTAINER(source), box);
+    static GtkTargetEntry files[] = {{const_cast<gchar*>("text/uri-list"), 0, 0}};
+    gtk_drag_source_set(box, GDK_BUTTON1_MASK, files, 1, GDK_ACTION_COPY);
+    g_signal_connect(box, "drag-data-get", G_CALLBACK(&give_file_uri), nullptr);
+    gtk_widget_show_all(source);
+    // One step every 50 ms: press on the source, move in 20 steps, release, wait, done.
+    const auto next = [](gpointer p) -> gboolean {
+        auto* drag = static_cast<Drag*>(p);
+        const int step = drag->step++;
+        if (step == 10) drag->pointer.move_to(60, 60);
+        if (step == 12) drag->pointer.left_button(true);
+        if (step > 12 && step <= 32)
+            drag->pointer.move_to(60 + (step - 12) * 32, 60 + (step - 12) * 20);
+        if (step == 40) drag->pointer.left_button(false);
+        if (step < 50) return G_SOURCE_CONTINUE;
+        gtk_widget_destroy(drag->source);
+        drag->done.resolve("null");
+        delete drag;
+        return G_SOURCE_REMOVE;
+    };
+    g_timeout_add(50, next, new Drag{source, std::move(done)});
+}
+
+// The test's own commands: report, echo, fail, emit_ticks, shrink, loaded, drag_file.
 bool test_commands(Invoke& call, Reports& reports) {
     auto args = webview::CallArgs::parse(call.body.data);
     if (call.command == "report") {
@@ -130,6 +173,10 @@ bool test_commands(Invoke& call, Reports& reports) {
         const int loads = ++reports.loads;
         if (loads == 1) kill_web_processes();
         call.responder.resolve(std::to_string(loads));
+        return true;
+    }
+    if (call.command == "drag_file") {
+        drag_a_file_onto_the_window(call.responder);
         return true;
     }
     if (call.command == "shrink") {
@@ -202,6 +249,11 @@ TEST_F(WindowTest, PolicyRefusesInlineScriptsAndForeignFetchesAndNavigation) {
     EXPECT_EQ(reports_.get("after-navigation"),
               R"(["vantorel://localhost/policy.html","vantorel://localhost/policy.html",)"
               R"("vantorel://localhost/policy.html"])");
+}
+
+TEST_F(WindowTest, AFileDroppedOnTheWindowReachesNeitherThePageNorANavigation) {
+    run_page("drop.html");
+    EXPECT_EQ(reports_.get("drop"), R"({"seen":[],"href":"vantorel://localhost/drop.html"})");
 }
 
 TEST_F(WindowTest, APageWhoseWebProcessCrashedIsLoadedAgain) {

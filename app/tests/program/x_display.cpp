@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -118,6 +119,24 @@ bool request_close(const std::string& display, const std::string& title) {
     }
     XFlush(d.get());
     return !found.empty();
+}
+
+FakePointer::FakePointer(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+FakePointer::~FakePointer() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+void FakePointer::move_to(int x, int y) {
+    if (!display_) return;
+    XTestFakeMotionEvent(static_cast<Display*>(display_), -1, x, y, CurrentTime);
+    XFlush(static_cast<Display*>(display_));
+}
+
+void FakePointer::left_button(bool down) {
+    if (!display_) return;
+    XTestFakeButtonEvent(static_cast<Display*>(display_), 1, down ? True : False, CurrentTime);
+    XFlush(static_cast<Display*>(display_));
 }
 
 }  // namespace vantorel::testing

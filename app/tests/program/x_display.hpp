@@ -32,4 +32,20 @@ bool wait_for_window(const std::string& display, const std::string& title,
 // there is none.
 bool request_close(const std::string& display, const std::string& title);
 
+// Pointer input as a person's mouse gives it (XTest), on its own connection to the display.
+class FakePointer {
+  public:
+    explicit FakePointer(const std::string& display);
+    ~FakePointer();
+    FakePointer(const FakePointer&) = delete;
+    FakePointer& operator=(const FakePointer&) = delete;
+
+    bool connected() const { return display_ != nullptr; }
+    void move_to(int x, int y);
+    void left_button(bool down);
+
+  private:
+    void* display_ = nullptr;  // Display*
+};
+
 }  // namespace vantorel::testing
