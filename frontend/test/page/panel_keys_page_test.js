@@ -86,10 +86,11 @@ describe('detail panel, About and keys in the shell', () => {
     const { page, card, context } = await boot();
     await card('artemis-2').locator('.card-details-btn').click();
     await page.click('.crew-toggle');
-    // The selected active mission's panel is redrawn every 5 s.
-    await page.evaluate(() => { document.querySelector('.crew-card').dataset.old = '1'; });
+    // The selected active mission's panel is redrawn every 5 s: its MET moves on.
+    const met = page.locator('#detail-panel .stat', { hasText: 'MET' }).locator('.stat-value');
+    const before = await met.textContent();
     await page.clock.runFor(5000);
-    assert.equal(await page.locator('.crew-card[data-old]').count(), 0, 'the panel was redrawn');
+    assert.notEqual(await met.textContent(), before, 'the panel was redrawn');
     assert.equal(await page.locator('#crew-list').getAttribute('class'), 'crew-grid');
     assert.equal(await page.locator('.crew-toggle .toggle-arrow').getAttribute('class'), 'toggle-arrow open');
 
