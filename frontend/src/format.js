@@ -46,7 +46,7 @@ export function parseTime(text) {
   let s = String(text).replace(/(\.\d{3})\d+/, '$1');
   let leap = 0;
   if (LEAP_SECOND.test(s)) {
-    s = s.replace(LEAP_SECOND, '$159');
+    s = s.replace(LEAP_SECOND, (_, head) => `${head}59`);
     leap = 1000;
   }
   return Date.parse(s) + leap;
