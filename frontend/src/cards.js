@@ -1,11 +1,12 @@
-// The mission cards of the sidebar: markup from the page state, then the clicks.
+// The mission cards of the sidebar, updated in place from the page state, and their clicks.
+import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
-  escapeHtml,
   formatCountdown,
   formatDistance,
   formatDuration,
   formatMet,
   formatSpeed,
+  isFiniteNumber,
   statusColor,
   statusLabel,
 } from './format.js';
@@ -17,67 +18,116 @@ import {
   pointAtNow,
   pointDistance,
 } from './mission_facts.js';
+import { createNameLine, updateNameLine } from './milestone_line.js';
 
-function metricsHtml(mission, points) {
+function createCard(doc) {
+  const root = element(doc, 'div', 'mission-card');
+  const header = element(doc, 'div', 'card-header');
+  const name = element(doc, 'span', 'name');
+  const status = element(doc, 'span', 'status');
+  header.append(name, status);
+  const destination = element(doc, 'div', 'card-destination');
+  root.append(header, destination);
+  return {
+    root,
+    header,
+    name,
+    status,
+    destination,
+    metrics: element(doc, 'div', 'card-metrics'),
+    distance: element(doc, 'span'),
+    speed: element(doc, 'span'),
+    accel: element(doc, 'span'),
+    met: element(doc, 'div', 'card-met'),
+    dsn: element(doc, 'div', 'card-dsn'),
+    next: createNameLine(doc, 'card-milestone'),
+    details: element(doc, 'button', 'card-details-btn', 'Details ▶'),
+  };
+}
+
+function updateMetrics(card, mission, points) {
   const p = pointAtNow(points);
-  const items = [
-    `<span>${formatDistance(pointDistance(p))} from ${frameWord(mission)}</span>`,
-    `<span>${formatSpeed(p.speed_km_s)}</span>`,
-  ];
+  setText(card.distance, `${formatDistance(pointDistance(p))} from ${frameWord(mission)}`);
+  setText(card.speed, formatSpeed(p.speed_km_s));
   const a = p.acceleration_km_s2;
-  if (a != null) {
-    const [cls, word] = a >= 0 ? ['accel-positive', 'accel'] : ['accel-negative', 'decel'];
-    items.push(`<span class="${cls}">${word}: ${accelMagnitude(a)}</span>`);
+  const hasAccel = isFiniteNumber(a);
+  if (hasAccel) {
+    setClass(card.accel, a >= 0 ? 'accel-positive' : 'accel-negative');
+    setText(card.accel, `${a >= 0 ? 'accel' : 'decel'}: ${accelMagnitude(a)}`);
   }
-  return `<div class="card-metrics">${items.join('')}</div>`;
+  setChildren(card.metrics, hasAccel ? [card.distance, card.speed, card.accel] : [card.distance, card.speed]);
 }
 
-function dsnHtml(contacts) {
+function dsnText(contacts) {
   const [first] = contacts;
-  let text = `DSN: ${escapeHtml(first.station)} ${escapeHtml(first.dish)}`;
+  let text = `DSN: ${first.station} ${first.dish}`;
   if (contacts.length > 1) text += ` +${contacts.length - 1}`;
-  if (first.rtlt != null && first.rtlt !== 0) text += ` · ${formatDuration(first.rtlt)} RTLT`;
-  return `<div class="card-dsn">${text}</div>`;
+  if (isFiniteNumber(first.rtlt) && first.rtlt !== 0) text += ` · ${formatDuration(first.rtlt)} RTLT`;
+  return text;
 }
 
-function nextMilestoneHtml(mission) {
-  const next = mission.milestones.find(
-    (m) => effectiveMilestoneStatus(m, mission.launch_date) === 'upcoming',
-  );
-  if (!next) return '';
-  const countdown = formatCountdown(mission.launch_date, next.met_seconds, next.date);
-  const tail = countdown ? ` <span class="milestone-countdown">T-${escapeHtml(countdown)}</span>` : '';
-  return `<div class="card-milestone">Next: ${escapeHtml(next.name)}${tail}</div>`;
+function nextMilestone(mission) {
+  return mission.milestones.find((m) => effectiveMilestoneStatus(m, mission.launch_date) === 'upcoming');
 }
 
-function cardHtml(mission, { cache, dsnStatus, selectedId }) {
+function updateCard(card, mission, { cache, dsnStatus, selectedId }) {
   const selected = mission.id === selectedId;
+  setClass(card.root, selected ? 'mission-card selected' : 'mission-card');
+  setAttr(card.root, 'data-id', String(mission.id));
+  setText(card.name, String(mission.name));
+  setText(card.status, statusLabel(mission.status));
+  setColor(card.status, statusColor(mission.status));
+  setText(card.destination, String(mission.destination));
+
+  const shown = [card.header, card.destination];
   const points = cache.get(mission.id);
+  if (points) {
+    updateMetrics(card, mission, points);
+    shown.push(card.metrics);
+  }
+  if (mission.status === 'active') {
+    setText(card.met, formatMet(mission.launch_date));
+    shown.push(card.met);
+  }
   const contacts = dsnContactsFor(mission.dsn_target_name, dsnStatus);
-  const parts = [
-    `<div class="card-header"><span class="name">${escapeHtml(mission.name)}</span>` +
-      `<span class="status" style="color: ${statusColor(mission.status)}">` +
-      `${escapeHtml(statusLabel(mission.status))}</span></div>`,
-    `<div class="card-destination">${escapeHtml(mission.destination)}</div>`,
-    points ? metricsHtml(mission, points) : '',
-    mission.status === 'active' ? `<div class="card-met">${formatMet(mission.launch_date)}</div>` : '',
-    contacts.length ? dsnHtml(contacts) : '',
-    nextMilestoneHtml(mission),
-    selected ? '<button class="card-details-btn">Details &#9654;</button>' : '',
-  ];
-  const cls = selected ? 'mission-card selected' : 'mission-card';
-  return `<div class="${cls}" data-id="${escapeHtml(mission.id)}">${parts.join('')}</div>`;
+  if (contacts.length) {
+    setText(card.dsn, dsnText(contacts));
+    shown.push(card.dsn);
+  }
+  const next = nextMilestone(mission);
+  if (next) {
+    updateNameLine(card.next, `Next: ${next.name}`, formatCountdown(mission.launch_date, next.met_seconds, next.date));
+    shown.push(card.next.root);
+  }
+  if (selected) shown.push(card.details);
+  setChildren(card.root, shown);
 }
 
-// Redraws every card into `container`. `onSelect(id)` runs for a card click, `onDetails()` for
-// the details button, which does not count as a click on its card.
+const handlers = new WeakMap();
+
+// Clicks reach the card list once, whatever its cards are now: a card selects its mission, a
+// details button opens the panel without counting as a click on its card.
+function listen(container) {
+  container.addEventListener('click', (e) => {
+    const card = e.target.closest('.mission-card');
+    if (!card || !container.contains(card) || card.dataset.id == null) return;
+    const { onSelect, onDetails } = handlers.get(container);
+    if (e.target.closest('.card-details-btn')) onDetails();
+    else onSelect(card.dataset.id);
+  });
+}
+
+// Brings the cards in `container` up to date with `state`. `onSelect(id)` runs for a card
+// click, `onDetails()` for a details button. A mission whose card cannot be drawn keeps what it
+// showed and does not stop the others.
 export function drawCards(container, state, { onSelect, onDetails }) {
-  container.innerHTML = state.missions.map((m) => cardHtml(m, state)).join('');
-  for (const card of container.querySelectorAll('.mission-card')) {
-    card.addEventListener('click', () => onSelect(card.dataset.id));
-  }
-  container.querySelector('.card-details-btn')?.addEventListener('click', (e) => {
-    e.stopPropagation();
-    onDetails();
+  if (!handlers.has(container)) listen(container);
+  handlers.set(container, { onSelect, onDetails });
+  syncList(container, state.missions, createCard, (card, mission) => {
+    try {
+      updateCard(card, mission, state);
+    } catch (err) {
+      console.error(err);
+    }
   });
 }

@@ -1,11 +1,14 @@
-// The sliding detail panel of one mission: markup, then the back button, handle and crew toggle.
+// The sliding detail panel of one mission, updated in place, and its back button, handle and
+// crew toggle.
+import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
-  escapeHtml,
+  MISSING,
   formatCountdown,
   formatDistance,
   formatDuration,
   formatMet,
   formatSpeed,
+  isFiniteNumber,
   statusColor,
   statusLabel,
 } from './format.js';
@@ -16,7 +19,9 @@ import {
   frameWord,
   pointAtNow,
   pointDistance,
+  positionText,
 } from './mission_facts.js';
+import { createNameLine, updateNameLine } from './milestone_line.js';
 
 const SWIPE_CLOSE_PX = 40;
 
@@ -31,138 +36,232 @@ export function isWebAddress(text) {
   }
 }
 
-function section(label, body) {
-  return `<div class="detail-section"><div class="detail-label">${label}</div>${body}</div>`;
+function section(doc, label) {
+  const root = element(doc, 'div', 'detail-section');
+  const title = element(doc, 'div', 'detail-label', label);
+  root.append(title);
+  return { root, title };
 }
 
-function stat(label, value) {
-  return `<div class="stat"><div class="stat-label">${label}</div><div class="stat-value">${value}</div></div>`;
+function createStat(doc) {
+  const root = element(doc, 'div', 'stat');
+  const label = element(doc, 'div', 'stat-label');
+  const value = element(doc, 'div', 'stat-value');
+  root.append(label, value);
+  return { root, label, value };
 }
 
-function overviewHtml(mission) {
-  const link = isWebAddress(mission.info_url)
-    ? `<a class="detail-link" href="${escapeHtml(mission.info_url)}" target="_blank" ` +
-      `rel="noopener noreferrer">Mission Info &rarr;</a>`
-    : '';
-  return section('Overview', `<p class="detail-desc">${escapeHtml(mission.description)}</p>${link}`);
+function updateStat(cell, [label, value]) {
+  setText(cell.label, label);
+  setText(cell.value, value);
 }
 
-function stateHtml(mission, point) {
-  if (!point) {
-    return section(
-      'Current State',
-      '<p class="detail-empty">Trajectory data unavailable for this mission.</p>',
-    );
-  }
-  const cells = [
-    stat(`Distance (${frameWord(mission)})`, formatDistance(pointDistance(point))),
-    stat('Velocity', formatSpeed(point.speed_km_s)),
-  ];
-  const a = point.acceleration_km_s2;
-  if (a != null) cells.push(stat(a >= 0 ? 'Accel' : 'Decel', accelMagnitude(a)));
-  if (mission.status === 'active') cells.push(stat('MET', formatMet(mission.launch_date)));
-  const position = [point.x, point.y, point.z].map((v) => (v / 1e6).toFixed(1)).join(', ');
-  cells.push(stat('Position', `${position} M km`));
-  return section('Current State', `<div class="stats-grid">${cells.join('')}</div>`);
+function createContact(doc) {
+  const root = element(doc, 'div', 'dsn-detail-row');
+  const dish = element(doc, 'span', 'dsn-detail-dish');
+  const station = element(doc, 'span');
+  const rtlt = element(doc, 'span');
+  root.append(dish, station, rtlt);
+  return { root, dish, station, rtlt };
 }
 
-function contactsHtml(contacts) {
-  const rows = contacts.map(
-    (c) =>
-      `<div class="dsn-detail-row"><span class="dsn-detail-dish">${escapeHtml(c.dish)}</span>` +
-      `<span>${escapeHtml(c.station)}</span>` +
-      `<span>${c.rtlt != null && c.rtlt !== 0 ? formatDuration(c.rtlt) : '—'}</span></div>`,
-  );
-  return section('DSN Contacts', rows.join(''));
+function updateContact(row, contact) {
+  setText(row.dish, String(contact.dish));
+  setText(row.station, String(contact.station));
+  const rtlt = contact.rtlt;
+  setText(row.rtlt, isFiniteNumber(rtlt) && rtlt !== 0 ? formatDuration(rtlt) : MISSING);
 }
 
-function crewHtml(crew, open) {
-  const cards = crew.map(
-    (m) =>
-      `<div class="crew-card"><div class="crew-name">${escapeHtml(m.name)}</div>` +
-      `<div class="crew-role">${escapeHtml(m.role)}</div>` +
-      `<div class="crew-agency">${escapeHtml(m.agency)} · ${escapeHtml(m.nationality)}</div>` +
-      `<div class="crew-bio">${escapeHtml(m.bio)}</div></div>`,
-  );
-  return (
-    `<div class="detail-section"><div class="detail-label crew-toggle" data-toggle="crew-list">` +
-    `Crew <span class="toggle-arrow${open ? ' open' : ''}">&#9654;</span></div>` +
-    `<div class="crew-grid${open ? '' : ' collapsed'}" id="crew-list">${cards.join('')}</div></div>`
-  );
+function createCrewCard(doc) {
+  const root = element(doc, 'div', 'crew-card');
+  const parts = {
+    root,
+    name: element(doc, 'div', 'crew-name'),
+    role: element(doc, 'div', 'crew-role'),
+    agency: element(doc, 'div', 'crew-agency'),
+    bio: element(doc, 'div', 'crew-bio'),
+  };
+  root.append(parts.name, parts.role, parts.agency, parts.bio);
+  return parts;
+}
+
+function updateCrewCard(card, member) {
+  setText(card.name, String(member.name));
+  setText(card.role, String(member.role));
+  setText(card.agency, `${member.agency} · ${member.nationality}`);
+  setText(card.bio, String(member.bio));
 }
 
 const TIMELINE_LOOK = {
-  completed: ['milestone-completed', '●'],
-  in_progress: ['milestone-active', '◉'],
+  completed: ['timeline-item milestone-completed', '●'],
+  in_progress: ['timeline-item milestone-active', '◉'],
 };
+const UPCOMING_LOOK = ['timeline-item milestone-upcoming', '○'];
 
-function timelineHtml(mission) {
-  const items = mission.milestones.map((m) => {
-    const status = effectiveMilestoneStatus(m, mission.launch_date);
-    const [cls, icon] = TIMELINE_LOOK[status] ?? ['milestone-upcoming', '○'];
-    let name = escapeHtml(m.name);
-    if (status === 'upcoming') {
-      const countdown = formatCountdown(mission.launch_date, m.met_seconds, m.date);
-      if (countdown) name += ` <span class="milestone-countdown">T-${escapeHtml(countdown)}</span>`;
-    }
-    return (
-      `<div class="timeline-item ${cls}"><span class="timeline-icon">${icon}</span>` +
-      `<div class="timeline-content"><div class="timeline-name">${name}</div>` +
-      `<div class="timeline-desc">${escapeHtml(m.description)}</div></div></div>`
-    );
-  });
-  return section('Timeline', `<div class="timeline">${items.join('')}</div>`);
+function createMilestone(doc) {
+  const root = element(doc, 'div', 'timeline-item');
+  const icon = element(doc, 'span', 'timeline-icon');
+  const content = element(doc, 'div', 'timeline-content');
+  const name = createNameLine(doc, 'timeline-name');
+  const desc = element(doc, 'div', 'timeline-desc');
+  content.append(name.root, desc);
+  root.append(icon, content);
+  return { root, icon, name, desc };
 }
 
-function panelHtml(mission, points, dsnStatus, crewOpen) {
+function updateMilestone(item, m, launchDate) {
+  const status = effectiveMilestoneStatus(m, launchDate);
+  const [cls, icon] = TIMELINE_LOOK[status] ?? UPCOMING_LOOK;
+  setClass(item.root, cls);
+  setText(item.icon, icon);
+  const countdown = status === 'upcoming' ? formatCountdown(launchDate, m.met_seconds, m.date) : null;
+  updateNameLine(item.name, String(m.name), countdown);
+  setText(item.desc, String(m.description));
+}
+
+function createPanel(panel) {
+  const doc = panel.ownerDocument;
+  const handle = element(doc, 'div', 'detail-handle');
+  handle.id = 'detail-handle';
+  handle.append(element(doc, 'div', 'detail-handle-bar'));
+  const header = element(doc, 'div', 'detail-header');
+  const back = element(doc, 'button', 'detail-back', '←');
+  back.id = 'detail-back-btn';
+  const name = element(doc, 'h2', 'detail-name');
+  const status = element(doc, 'span', 'detail-status');
+  header.append(back, name, status);
+
+  const overview = section(doc, 'Overview');
+  const desc = element(doc, 'p', 'detail-desc');
+  const link = element(doc, 'a', 'detail-link', 'Mission Info →');
+  link.target = '_blank';
+  link.rel = 'noopener noreferrer';
+
+  const state = section(doc, 'Current State');
+  const stats = element(doc, 'div', 'stats-grid');
+  const empty = element(doc, 'p', 'detail-empty', 'Trajectory data unavailable for this mission.');
+
+  const contacts = section(doc, 'DSN Contacts');
+  const crew = section(doc, 'Crew ');
+  setClass(crew.title, 'detail-label crew-toggle');
+  crew.title.dataset.toggle = 'crew-list';
+  const arrow = element(doc, 'span', 'toggle-arrow', '▶');
+  crew.title.append(arrow);
+  const crewGrid = element(doc, 'div', 'crew-grid collapsed');
+  crewGrid.id = 'crew-list';
+  crew.root.append(crewGrid);
+
+  const timeline = section(doc, 'Timeline');
+  const items = element(doc, 'div', 'timeline');
+  timeline.root.append(items);
+
+  return {
+    missionId: undefined,
+    handle,
+    header,
+    name,
+    status,
+    overview,
+    desc,
+    link,
+    state,
+    stats,
+    empty,
+    contacts,
+    crew,
+    arrow,
+    crewGrid,
+    timeline,
+    items,
+  };
+}
+
+function stateCells(mission, point) {
+  const cells = [
+    [`Distance (${frameWord(mission)})`, formatDistance(pointDistance(point))],
+    ['Velocity', formatSpeed(point.speed_km_s)],
+  ];
+  const a = point.acceleration_km_s2;
+  if (isFiniteNumber(a)) cells.push([a >= 0 ? 'Accel' : 'Decel', accelMagnitude(a)]);
+  if (mission.status === 'active') cells.push(['MET', formatMet(mission.launch_date)]);
+  cells.push(['Position', positionText(point)]);
+  return cells;
+}
+
+function updatePanel(panel, parts, mission, points, dsnStatus) {
+  // An opened crew list stays open while the panel keeps showing the same mission.
+  if (parts.missionId !== mission.id) {
+    parts.missionId = mission.id;
+    setClass(parts.crewGrid, 'crew-grid collapsed');
+    setClass(parts.arrow, 'toggle-arrow');
+  }
+  setText(parts.name, String(mission.name));
+  setText(parts.status, statusLabel(mission.status));
+  setColor(parts.status, statusColor(mission.status));
+
+  setText(parts.desc, String(mission.description));
+  const hasLink = isWebAddress(mission.info_url);
+  if (hasLink) setAttr(parts.link, 'href', mission.info_url);
+  setChildren(parts.overview.root, hasLink ? [parts.overview.title, parts.desc, parts.link] : [parts.overview.title, parts.desc]);
+
   const point = points.length ? pointAtNow(points) : null;
+  if (point) syncList(parts.stats, stateCells(mission, point), createStat, updateStat);
+  setChildren(parts.state.root, [parts.state.title, point ? parts.stats : parts.empty]);
+
+  const shown = [parts.handle, parts.header, parts.overview.root, parts.state.root];
   const contacts = dsnContactsFor(mission.dsn_target_name, dsnStatus);
-  return [
-    '<div class="detail-handle" id="detail-handle"><div class="detail-handle-bar"></div></div>',
-    `<div class="detail-header"><button class="detail-back" id="detail-back-btn">&larr;</button>` +
-      `<h2 class="detail-name">${escapeHtml(mission.name)}</h2>` +
-      `<span class="detail-status" style="color: ${statusColor(mission.status)}">` +
-      `${escapeHtml(statusLabel(mission.status))}</span></div>`,
-    overviewHtml(mission),
-    stateHtml(mission, point),
-    contacts.length ? contactsHtml(contacts) : '',
-    mission.crew.length ? crewHtml(mission.crew, crewOpen) : '',
-    mission.milestones.length ? timelineHtml(mission) : '',
-  ].join('');
+  if (contacts.length) {
+    syncList(parts.contacts.root, contacts, createContact, updateContact, parts.contacts.title);
+    shown.push(parts.contacts.root);
+  }
+  if (mission.crew.length) {
+    syncList(parts.crewGrid, mission.crew, createCrewCard, updateCrewCard);
+    shown.push(parts.crew.root);
+  }
+  if (mission.milestones.length) {
+    const launchDate = mission.launch_date;
+    syncList(parts.items, mission.milestones, createMilestone, (item, m) => updateMilestone(item, m, launchDate));
+    shown.push(parts.timeline.root);
+  }
+  setChildren(panel, shown);
 }
 
-function wire(panel, missionId) {
+// Clicks and touches reach the panel once, whatever its content is now.
+function listen(panel) {
   const close = () => panel.classList.remove('visible');
-  panel.querySelector('#detail-back-btn').addEventListener('click', (e) => {
-    e.preventDefault();
-    e.stopPropagation();
-    close();
-  });
-  const handle = panel.querySelector('#detail-handle');
   let startX = 0;
-  handle.addEventListener('touchstart', (e) => {
-    startX = e.touches[0].clientX;
+  panel.addEventListener('click', (e) => {
+    if (e.target.closest('#detail-back-btn')) {
+      e.preventDefault();
+      e.stopPropagation();
+      close();
+    } else if (e.target.closest('#detail-handle')) {
+      close();
+    } else {
+      const toggle = e.target.closest('.crew-toggle');
+      if (!toggle) return;
+      panel.ownerDocument.getElementById(toggle.dataset.toggle)?.classList.toggle('collapsed');
+      toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
+    }
   });
-  handle.addEventListener('touchend', (e) => {
+  panel.addEventListener('touchstart', (e) => {
+    if (e.target.closest('#detail-handle')) startX = e.touches[0].clientX;
+  });
+  panel.addEventListener('touchend', (e) => {
+    if (!e.target.closest('#detail-handle')) return;
     if (e.changedTouches[0].clientX - startX > SWIPE_CLOSE_PX) close();
   });
-  handle.addEventListener('click', close);
-  for (const toggle of panel.querySelectorAll('.crew-toggle')) {
-    toggle.addEventListener('click', () => {
-      const grid = panel.ownerDocument.getElementById(toggle.dataset.toggle);
-      grid?.classList.toggle('collapsed');
-      toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
-      if (grid && !grid.classList.contains('collapsed')) panel.dataset.crewOpen = missionId;
-      else delete panel.dataset.crewOpen;
-    });
-  }
 }
 
-// Redraws the panel's content; whether the panel is open stays as it was. A crew list the user
-// opened stays open while the panel keeps showing that mission (it is redrawn every few seconds).
+const panels = new WeakMap();
+
+// Brings the panel's content up to date; whether the panel is open stays as it was.
 export function drawDetailPanel(panel, mission, points, dsnStatus) {
-  const crewOpen = panel.dataset.crewOpen === mission.id;
-  if (!crewOpen) delete panel.dataset.crewOpen;
-  panel.innerHTML = panelHtml(mission, points, dsnStatus, crewOpen);
-  wire(panel, mission.id);
+  let parts = panels.get(panel);
+  if (!parts) {
+    parts = createPanel(panel);
+    panels.set(panel, parts);
+    listen(panel);
+  }
+  updatePanel(panel, parts, mission, points, dsnStatus);
 }

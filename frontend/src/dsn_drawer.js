@@ -1,45 +1,89 @@
-// The Deep Space Network drawer: one block per station, one row per dish and target.
-import { escapeHtml, formatDataRate, formatDistance, formatDuration, parseTime } from './format.js';
+// The Deep Space Network drawer: one block per station, one row per dish and target, updated in
+// place.
+import { element, setChildren, setClass, setText, syncList } from './dom.js';
+import {
+  MISSING,
+  formatDataRate,
+  formatDistance,
+  formatDuration,
+  isFiniteNumber,
+  parseTime,
+  plainDecimal,
+} from './format.js';
 
-// The status's time of day in UTC, "HH:MM:SS UTC".
+// The status's time of day in UTC, "HH:MM:SS UTC"; MISSING when the stamp cannot be read.
 export function dsnTimeOfDay(timestamp) {
-  return `${new Date(parseTime(timestamp)).toISOString().slice(11, 19)} UTC`;
+  const ms = parseTime(timestamp);
+  return Number.isFinite(ms) ? `${new Date(ms).toISOString().slice(11, 19)} UTC` : MISSING;
 }
 
-function detailsHtml(row) {
+const present = (v) => isFiniteNumber(v) && v !== 0;
+
+// The details line's values, in order; a value that is missing is left out.
+export function dishDetails(row) {
   const items = [];
-  if (row.band != null && row.band !== '') items.push(escapeHtml(row.band));
-  if (row.downlink_rate_bps != null && row.downlink_rate_bps !== 0) {
-    items.push(formatDataRate(row.downlink_rate_bps));
-  }
-  if (row.signal_power_dbm != null) items.push(`${String(row.signal_power_dbm)} dBm`);
+  if (row.band != null && row.band !== '') items.push(String(row.band));
+  if (present(row.downlink_rate_bps)) items.push(formatDataRate(row.downlink_rate_bps));
+  if (isFiniteNumber(row.signal_power_dbm)) items.push(`${plainDecimal(row.signal_power_dbm)} dBm`);
   items.push(formatDistance(row.range_km));
-  if (row.rtlt_seconds != null && row.rtlt_seconds !== 0) {
-    items.push(`${formatDuration(row.rtlt_seconds)} RTLT`);
-  }
-  return `<div class="dsn-dish-details">${items.join(' · ')}</div>`;
+  if (present(row.rtlt_seconds)) items.push(`${formatDuration(row.rtlt_seconds)} RTLT`);
+  return items;
 }
 
-function dishHtml(row) {
+// One value of the details line: the separator before it (none for the first) and the value in
+// a span that does not break, so the line breaks only at the separators.
+function createPiece(doc) {
+  const root = element(doc, 'span');
+  const sep = doc.createTextNode('');
+  const value = element(doc, 'span', 'dsn-dish-value');
+  root.append(sep, value);
+  return { root, sep, value };
+}
+
+function updatePiece(piece, text) {
+  const sep = piece.root.previousSibling ? ' · ' : '';
+  if (piece.sep.data !== sep) piece.sep.data = sep;
+  setText(piece.value, text);
+}
+
+function createDish(doc) {
+  const root = element(doc, 'div', 'dsn-dish');
+  const main = element(doc, 'div', 'dsn-dish-main');
+  const name = element(doc, 'span', 'dsn-dish-name');
+  const indicator = element(doc, 'span', 'dsn-dish-indicator');
+  const target = element(doc, 'span', 'dsn-dish-target');
+  main.append(name, indicator, target);
+  root.append(main);
+  return { root, main, name, indicator, target, details: element(doc, 'div', 'dsn-dish-details') };
+}
+
+function updateDish(dish, row) {
   const active = row.target != null;
-  const details = active && row.range_km != null && row.range_km > 0 ? detailsHtml(row) : '';
-  return (
-    `<div class="dsn-dish ${active ? 'active' : 'idle'}"><div class="dsn-dish-main">` +
-    `<span class="dsn-dish-name">${escapeHtml(row.dish)}</span>` +
-    `<span class="dsn-dish-indicator">${active ? '▲' : '─'}</span>` +
-    `<span class="dsn-dish-target">${active ? escapeHtml(row.target) : ''}</span>` +
-    `</div>${details}</div>`
-  );
+  setClass(dish.root, active ? 'dsn-dish active' : 'dsn-dish idle');
+  setText(dish.name, String(row.dish));
+  setText(dish.indicator, active ? '▲' : '─');
+  setText(dish.target, active ? String(row.target) : '');
+  const hasDetails = active && isFiniteNumber(row.range_km) && row.range_km > 0;
+  if (hasDetails) syncList(dish.details, dishDetails(row), createPiece, updatePiece);
+  setChildren(dish.root, hasDetails ? [dish.main, dish.details] : [dish.main]);
 }
 
-function stationHtml(station) {
-  const activeRows = station.dishes.filter((row) => row.target != null).length;
-  const count = activeRows > 0 ? `<span class="dsn-active-count">${activeRows} active</span>` : '';
-  return (
-    `<div class="dsn-station"><div class="dsn-station-header">` +
-    `<span class="dsn-station-name">${escapeHtml(station.name)}</span>${count}</div>` +
-    `${station.dishes.map(dishHtml).join('')}</div>`
-  );
+function createStation(doc) {
+  const root = element(doc, 'div', 'dsn-station');
+  const header = element(doc, 'div', 'dsn-station-header');
+  const name = element(doc, 'span', 'dsn-station-name');
+  header.append(name);
+  root.append(header);
+  return { root, header, name, count: element(doc, 'span', 'dsn-active-count') };
+}
+
+function updateStation(station, record) {
+  setText(station.name, String(record.name));
+  let active = 0;
+  for (const row of record.dishes) if (row.target != null) active += 1;
+  if (active > 0) setText(station.count, `${active} active`);
+  setChildren(station.header, active > 0 ? [station.name, station.count] : [station.name]);
+  syncList(station.root, record.dishes, createDish, updateDish, station.header);
 }
 
 // Draws `status` into the drawer; does nothing when the page lacks it.
@@ -48,6 +92,6 @@ export function drawDsnDrawer(doc, status) {
   if (!stations) return;
   doc.getElementById('dsn-title')?.classList.remove('dsn-no-data');
   const stamp = doc.getElementById('dsn-timestamp');
-  if (stamp) stamp.textContent = dsnTimeOfDay(status.timestamp);
-  stations.innerHTML = status.stations.map(stationHtml).join('');
+  if (stamp) setText(stamp, dsnTimeOfDay(status.timestamp));
+  syncList(stations, status.stations, createStation, updateStation);
 }

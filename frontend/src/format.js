@@ -1,16 +1,55 @@
 // Display texts for numbers, times and mission states. No state; "now" is read at each call.
+// A number that is not finite (null included, as the native side writes NaN and infinities)
+// shows as MISSING; no text here is ever in exponent form.
 
-// Every "N decimals" text is toFixed: it rounds the exact stored value, halves away from zero,
-// and keeps the minus sign of a negative value that rounds to zero.
+export const MISSING = '—';
 
-function twoDigits(n) {
-  return String(n).padStart(2, '0');
+export const isFiniteNumber = (v) => typeof v === 'number' && Number.isFinite(v);
+
+// A whole number in plain digits, also at 1e21 and above, where String() switches to exponents.
+export function integerText(n) {
+  return Math.abs(n) < 1e21 ? String(n) : BigInt(n).toString();
 }
 
-// Milliseconds since the epoch of an RFC 3339 text. Fractions beyond milliseconds are cut
-// before parsing, so every engine reads nanosecond stamps alike.
+// `x` with exactly `digits` decimals: the stored value rounded, halves away from zero, a minus
+// sign kept when a negative value rounds to zero. From 1e21 on every double is a whole number.
+export function fixed(x, digits) {
+  if (Math.abs(x) < 1e21) return x.toFixed(digits);
+  const whole = BigInt(x).toString();
+  return digits > 0 ? `${whole}.${'0'.repeat(digits)}` : whole;
+}
+
+// The shortest decimal text that reads back as `x`, laid out without an exponent.
+export function plainDecimal(x) {
+  const text = String(x);
+  const e = text.indexOf('e');
+  if (e < 0) return text;
+  const sign = text[0] === '-' ? '-' : '';
+  const digits = text.slice(sign.length, e).replace('.', '');
+  const point = text.indexOf('.') < 0 ? e - sign.length : text.indexOf('.') - sign.length;
+  const at = point + Number(text.slice(e + 1)); // digits before the decimal point
+  if (at <= 0) return `${sign}0.${'0'.repeat(-at)}${digits}`;
+  if (at >= digits.length) return `${sign}${digits}${'0'.repeat(at - digits.length)}`;
+  return `${sign}${digits.slice(0, at)}.${digits.slice(at)}`;
+}
+
+function twoDigits(n) {
+  return integerText(n).padStart(2, '0');
+}
+
+// Milliseconds since the epoch of an RFC 3339 text, NaN when it is none. Fractions beyond
+// milliseconds are cut, and a leap second (second 60) reads as second 59 plus one second, so
+// every engine reads the records' stamps alike.
+const LEAP_SECOND = /^(\s*[+-]?\d+-\d+-\d+[Tt ]\s*\d+:\s*\d+:\s*)60(?!\d)/;
+
 export function parseTime(text) {
-  return Date.parse(String(text).replace(/(\.\d{3})\d+/, '$1'));
+  let s = String(text).replace(/(\.\d{3})\d+/, '$1');
+  let leap = 0;
+  if (LEAP_SECOND.test(s)) {
+    s = s.replace(LEAP_SECOND, (_, head) => `${head}59`);
+    leap = 1000;
+  }
+  return Date.parse(s) + leap;
 }
 
 export function escapeHtml(text) {
@@ -23,11 +62,12 @@ export function escapeHtml(text) {
 }
 
 function distanceText(d, bigDecimals) {
+  if (!isFiniteNumber(d)) return MISSING;
   const a = Math.abs(d);
-  if (a >= 1e9) return `${(d / 1e9).toFixed(bigDecimals)}B km`;
-  if (a >= 1e6) return `${(d / 1e6).toFixed(bigDecimals)}M km`;
-  if (a >= 1e3) return `${(d / 1e3).toFixed(0)}K km`;
-  return `${d.toFixed(0)} km`;
+  if (a >= 1e9) return `${fixed(d / 1e9, bigDecimals)}B km`;
+  if (a >= 1e6) return `${fixed(d / 1e6, bigDecimals)}M km`;
+  if (a >= 1e3) return `${fixed(d / 1e3, 0)}K km`;
+  return `${fixed(d, 0)} km`;
 }
 
 export function formatDistance(km) {
@@ -39,43 +79,49 @@ export function formatDistancePrecise(km) {
 }
 
 export function formatSpeed(kmS) {
-  return kmS >= 100 ? `${kmS.toFixed(0)} km/s` : `${kmS.toFixed(2)} km/s`;
+  if (!isFiniteNumber(kmS)) return MISSING;
+  return `${fixed(kmS, kmS >= 100 ? 0 : 2)} km/s`;
 }
 
 export function formatDataRate(bps) {
-  if (bps >= 1e6) return `${(bps / 1e6).toFixed(1)} Mbps`;
-  if (bps >= 1e3) return `${(bps / 1e3).toFixed(1)} kbps`;
-  return `${bps.toFixed(0)} bps`;
+  if (!isFiniteNumber(bps)) return MISSING;
+  if (bps >= 1e6) return `${fixed(bps / 1e6, 1)} Mbps`;
+  if (bps >= 1e3) return `${fixed(bps / 1e3, 1)} kbps`;
+  return `${fixed(bps, 0)} bps`;
 }
 
 export function formatDuration(seconds) {
+  if (!isFiniteNumber(seconds)) return MISSING;
   if (seconds >= 3600) {
     const h = Math.floor(seconds / 3600);
     const mm = Math.floor((seconds % 3600) / 60);
-    return `${h}h ${twoDigits(mm)}m`;
+    return `${integerText(h)}h ${twoDigits(mm)}m`;
   }
   if (seconds >= 60) {
     const m = Math.floor(seconds / 60);
     const ss = Math.floor(seconds % 60);
-    return `${m}m ${twoDigits(ss)}s`;
+    return `${integerText(m)}m ${twoDigits(ss)}s`;
   }
-  return `${seconds.toFixed(2)}s`;
+  return `${fixed(seconds, 2)}s`;
 }
 
 export function formatClock(seconds) {
+  if (!isFiniteNumber(seconds)) return MISSING;
   const d = Math.floor(seconds / 86400);
   const hh = twoDigits(Math.floor((seconds % 86400) / 3600));
   const mm = twoDigits(Math.floor((seconds % 3600) / 60));
   const ss = twoDigits(seconds % 60);
-  return d > 0 ? `${d}d ${hh}:${mm}:${ss}` : `${hh}:${mm}:${ss}`;
+  return d > 0 ? `${integerText(d)}d ${hh}:${mm}:${ss}` : `${hh}:${mm}:${ss}`;
 }
 
 export function formatMet(launchDate) {
   const elapsed = Math.floor((Date.now() - parseTime(launchDate)) / 1000);
+  if (!isFiniteNumber(elapsed)) return MISSING;
   return elapsed < 0 ? `T-${formatClock(-elapsed)}` : `T+${formatClock(elapsed)}`;
 }
 
 // The time of a milestone: its date when given, else launch plus its elapsed seconds, else null.
+// NaN when a date cannot be read.
 export function milestoneTime(launchDate, metSeconds, date) {
   if (date != null && date !== '') return parseTime(date);
   if (metSeconds != null) return parseTime(launchDate) + metSeconds * 1000;
@@ -87,12 +133,12 @@ export function formatCountdown(launchDate, metSeconds, date) {
   const target = milestoneTime(launchDate, metSeconds, date);
   if (target == null) return null;
   const s = Math.floor((target - Date.now()) / 1000);
-  if (!(s > 0)) return null;
+  if (!(s > 0) || !Number.isFinite(s)) return null;
   const d = Math.floor(s / 86400);
   const h = Math.floor((s % 86400) / 3600);
   const m = Math.floor((s % 3600) / 60);
-  if (d > 30) return `~${Math.round(d / 30)}mo`;
-  if (d > 0) return `${d}d ${h}h`;
+  if (d > 30) return `~${integerText(Math.round(d / 30))}mo`;
+  if (d > 0) return `${integerText(d)}d ${h}h`;
   if (h > 0) return `${h}h ${m}m`;
   return `${m}m`;
 }

@@ -1,5 +1,5 @@
 // Values the cards and the detail panel derive from the records. Pure functions.
-import { milestoneTime, parseTime } from './format.js';
+import { MISSING, fixed, isFiniteNumber, milestoneTime, parseTime } from './format.js';
 
 // The last point not after now (scanning the whole list), or the first when all lie ahead.
 export function pointAtNow(points, now = Date.now()) {
@@ -10,17 +10,26 @@ export function pointAtNow(points, now = Date.now()) {
   return found;
 }
 
+// The length of the point's position, NaN unless all three coordinates are finite numbers.
 export function pointDistance(p) {
-  return Math.hypot(p.x, p.y, p.z);
+  const { x, y, z } = p;
+  return isFiniteNumber(x) && isFiniteNumber(y) && isFiniteNumber(z) ? Math.hypot(x, y, z) : NaN;
+}
+
+// "x, y, z M km", each to one decimal; MISSING unless all three are finite numbers.
+export function positionText(p) {
+  if (!Number.isFinite(pointDistance(p))) return MISSING;
+  return `${fixed(p.x / 1e6, 1)}, ${fixed(p.y / 1e6, 1)}, ${fixed(p.z / 1e6, 1)} M km`;
 }
 
 export function frameWord(mission) {
   return mission.reference_frame === 'earth_centered' ? 'Earth' : 'Sun';
 }
 
-// An acceleration in km/s² as the unsigned m/s² text; the caller names the sign.
+// An acceleration in km/s² as the unsigned m/s² text; the caller names the sign and leaves the
+// line out unless `isFiniteNumber` holds.
 export function accelMagnitude(kmS2) {
-  return `${(Math.abs(kmS2) * 1000).toFixed(4)} m/s²`;
+  return `${fixed(Math.abs(kmS2) * 1000, 4)} m/s²`;
 }
 
 // Every dish row tracking the mission, in the status's order.

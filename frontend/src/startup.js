@@ -8,6 +8,7 @@ import {
   onDsnUpdate,
   onMissionsUpdated,
 } from './api.js';
+import { setText } from './dom.js';
 import { formatMet } from './format.js';
 import {
   page,
@@ -28,6 +29,15 @@ const PANEL_INTERVAL_MS = 5000;
 const REFRESH_INTERVAL_MS = 300000;
 
 let view = null;
+
+// Runs one drawing or start-up step; a failure is reported and does not stop the steps after it.
+function attempt(step) {
+  try {
+    step();
+  } catch (err) {
+    console.error(err);
+  }
+}
 
 const moonKey = (id) => `${id}-moon`;
 const isLunar = (mission) => mission.mission_type === 'crewed_lunar';
@@ -62,8 +72,8 @@ function cachedMoon(id) {
 // back after another card was picked stays in the cache and off the screen.
 function showIfSelected(mission, points, moon) {
   if (selectedMissionId() !== mission.id) return;
-  view.setData(mission, points, moon);
-  renderDetailPanel(mission, points);
+  attempt(() => view.setData(mission, points, moon));
+  attempt(() => renderDetailPanel(mission, points));
 }
 
 async function pollUntilPoints(mission) {
@@ -87,12 +97,12 @@ function onSelection(id) {
   if (!mission) return;
   const points = page.cache.get(id);
   if (points) {
-    view.setData(mission, points, cachedMoon(id));
-    renderDetailPanel(mission, points);
+    attempt(() => view.setData(mission, points, cachedMoon(id)));
+    attempt(() => renderDetailPanel(mission, points));
     return;
   }
-  view.setMissionLoading(mission);
-  renderDetailPanel(mission, []);
+  attempt(() => view.setMissionLoading(mission));
+  attempt(() => renderDetailPanel(mission, []));
   pollUntilPoints(mission);
 }
 
@@ -105,7 +115,7 @@ async function retryPass(missions) {
       continue;
     }
     if (track.points.length === 0) continue;
-    renderMissionList();
+    attempt(renderMissionList);
     showIfSelected(mission, track.points, cachedMoon(mission.id));
   }
 }
@@ -115,18 +125,31 @@ function selectedActiveMission() {
   return mission && mission.status === 'active' ? mission : null;
 }
 
+let metLines = null;
+
 // Each active mission's card has one MET line, in list order.
 function updateMetLines() {
-  const lines = document.querySelectorAll('.card-met');
-  const active = page.missions.filter((m) => m.status === 'active');
-  lines.forEach((line, i) => {
-    if (active[i]) line.textContent = formatMet(active[i].launch_date);
-  });
+  metLines ??= document.getElementsByClassName('card-met');
+  let i = 0;
+  for (const mission of page.missions) {
+    if (i >= metLines.length) break;
+    if (mission.status === 'active') setText(metLines[i++], formatMet(mission.launch_date));
+  }
 }
 
-function redrawSelectedPanel() {
-  const mission = selectedActiveMission();
+function redrawPanelFor(mission) {
   if (mission) renderDetailPanel(mission, page.cache.get(mission.id) ?? []);
+}
+
+function redrawActivePanel() {
+  redrawPanelFor(selectedActiveMission());
+}
+
+// The panel shows the selected mission, whatever its status, with the latest DSN contacts.
+function onDsnStatus(status) {
+  attempt(() => renderDsnDrawer(status));
+  attempt(() => setDsnStatus(status));
+  attempt(() => redrawPanelFor(findMission(selectedMissionId())));
 }
 
 async function refreshSelectedTrajectory() {
@@ -156,9 +179,8 @@ async function onMissionsSignal() {
   } catch {
     return;
   }
-  setMissions(missions, page.cache);
-  const mission = findMission(selectedMissionId());
-  if (mission) renderDetailPanel(mission, page.cache.get(mission.id) ?? []);
+  attempt(() => setMissions(missions, page.cache));
+  attempt(() => redrawPanelFor(findMission(selectedMissionId())));
 }
 
 export async function boot() {
@@ -172,17 +194,14 @@ export async function boot() {
   const start = missions.find((m) => m.status === 'active') ?? missions[0];
   const retry = missions.filter((m) => !page.cache.has(m.id));
   if (retry.length > 0) setTimeout(() => retryPass(retry), RETRY_DELAY_MS);
-  if (start) selectMission(start.id);
-  setMissions(missions, page.cache);
+  if (start) attempt(() => selectMission(start.id));
+  attempt(() => setMissions(missions, page.cache));
 
   checkForUpdate();
-  onDsnUpdate((status) => {
-    renderDsnDrawer(status);
-    setDsnStatus(status);
-  });
+  onDsnUpdate(onDsnStatus);
   onMissionsUpdated(onMissionsSignal);
 
   setInterval(updateMetLines, MET_INTERVAL_MS);
-  setInterval(redrawSelectedPanel, PANEL_INTERVAL_MS);
+  setInterval(redrawActivePanel, PANEL_INTERVAL_MS);
   setInterval(refreshSelectedTrajectory, REFRESH_INTERVAL_MS);
 }

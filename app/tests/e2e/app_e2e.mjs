@@ -36,11 +36,27 @@ child=$!
 trap 'kill -TERM "$child" 2>/dev/null' TERM INT HUP
 wait "$child"; status=$?
 while kill -0 "$child" 2>/dev/null; do wait "$child"; status=$?; done
-echo "$status" >"${join(dir, 'exit-status')}"
+# Written whole in one step: the test reads the file as soon as it appears.
+echo "$status" >"${join(dir, 'exit-status.part')}"
+mv "${join(dir, 'exit-status.part')}" "${join(dir, 'exit-status')}"
 exit "$status"
 `);
     chmodSync(path, 0o755);
     return path;
+}
+
+// Waits until the element has kept its place for a second. In the first seconds late tracks
+// still reach the cards above it and push it down; a press and release on either side of such a
+// move fall on two elements and make no click, for a person as for the driver.
+function holdsStill(session, css) {
+    return session.waitFor(`${css} to hold still`, `
+        const r = document.querySelector(arguments[0])?.getBoundingClientRect();
+        const place = r ? r.top + ' ' + r.height : '';
+        if (window.__e2ePlace !== place) {
+            window.__e2ePlace = place;
+            window.__e2eSince = Date.now();
+        }
+        return place !== '' && Date.now() - window.__e2eSince >= 1000;`, { args: [css] });
 }
 
 // What the canvas shows, counted in its device pixels by colour: the path and Earth blue, the
@@ -148,6 +164,7 @@ async function main() {
         });
 
         await step('clicking another card draws its track', async () => {
+            await holdsStill(session, '.mission-card[data-id="parker-solar-probe"]');
             await session.clickOn('.mission-card[data-id="parker-solar-probe"]');
             // A path about the Sun at the generic view's centre, and the spacecraft on it.
             const view = await session.waitFor('the Parker Solar Probe track', CANVAS_PIXELS,

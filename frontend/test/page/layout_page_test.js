@@ -73,6 +73,78 @@ describe('page layout', () => {
     await context.close();
   });
 
+  test('390x844 with the panel open: nothing within 8 px of the right edge, the badge whole', async () => {
+    const { page, context } = await shellPage({ contextOptions: { viewport: { width: 390, height: 844 } } });
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    await page.click('#dsn-toggle');
+    await page.locator('#dsn-stations').scrollIntoViewIfNeeded();
+    await page.waitForTimeout(400); // the drawer opens
+    await page.screenshot({ path: screenshotPath('page-390x844-dsn.png') });
+
+    await page.locator('.card-details-btn').scrollIntoViewIfNeeded();
+    await page.click('.card-details-btn');
+    await page.waitForTimeout(400);
+    assert.equal((await box(page, '#detail-panel')).right, 390);
+    const rightmost = await page.evaluate(() => {
+      let worst = { right: 0 };
+      for (const el of document.querySelectorAll('#detail-panel *')) {
+        const r = el.getBoundingClientRect();
+        if (r.width > 0 && r.right > worst.right) worst = { right: r.right, what: el.className || el.tagName };
+      }
+      return worst;
+    });
+    assert.ok(rightmost.right <= 390 - 8, `${rightmost.what} reaches ${rightmost.right}`);
+    const badge = page.locator('#detail-panel .detail-status');
+    assert.equal(await badge.textContent(), 'LIVE');
+    assert.equal(await badge.evaluate((el) => el.scrollWidth <= el.clientWidth), true, 'LIVE is not cut');
+    await page.screenshot({ path: screenshotPath('page-390x844-detail.png') });
+    await context.close();
+  });
+
+  test('DSN detail lines break only between their values and start under the target', async () => {
+    const { page, context } = await shellPage();
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    await page.click('#dsn-toggle');
+    await page.waitForTimeout(400);
+    const lines = await page.locator('.dsn-dish-details').evaluateAll((all) =>
+      all.map((details) => {
+        // The lines each value lies on, found from the text alone.
+        const texts = [];
+        const walk = document.createTreeWalker(details, NodeFilter.SHOW_TEXT);
+        while (walk.nextNode()) texts.push(walk.currentNode);
+        const whole = texts.map((t) => t.data).join('');
+        const at = (offset) => {
+          for (const t of texts) {
+            if (offset <= t.data.length) return [t, offset];
+            offset -= t.data.length;
+          }
+          throw new Error('offset outside the text');
+        };
+        let from = 0;
+        const values = whole.split(' · ').map((value) => {
+          const range = document.createRange();
+          range.setStart(...at(from));
+          range.setEnd(...at(from + value.length));
+          from += value.length + 3;
+          return { value, tops: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size };
+        });
+        const first = document.createRange();
+        first.setStart(...at(0));
+        first.setEnd(...at(1));
+        const target = details.parentElement.querySelector('.dsn-dish-target').getBoundingClientRect();
+        return { values, offset: first.getBoundingClientRect().left - target.left };
+      }),
+    );
+    assert.equal(lines.length, 2);
+    for (const { values, offset } of lines) {
+      for (const { value, tops } of values) assert.equal(tops, 1, `"${value}" breaks`);
+      assert.ok(Math.abs(offset) < 1, `the line starts ${offset} px from the target`);
+    }
+    const height = (selector) => page.locator(selector).last().evaluate((el) => el.offsetHeight);
+    assert.ok((await height('.dsn-dish-details')) > (await height('.dsn-dish-main')), 'the long line wraps');
+    await context.close();
+  });
+
   test('narrow (768 px and below): canvas above the list, touch keys, the panel\'s drag handle', async () => {
     const { page, context } = await shellPage({ contextOptions: { viewport: { width: 760, height: 900 } } });
     await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());

@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pageSession, until } from './support/browser.js';
+import { pageSession, screenshotPath, until } from './support/browser.js';
 import { bootShellPage } from './support/shell_page.js';
 
 const session = pageSession();
@@ -86,10 +86,11 @@ describe('detail panel, About and keys in the shell', () => {
     const { page, card, context } = await boot();
     await card('artemis-2').locator('.card-details-btn').click();
     await page.click('.crew-toggle');
-    // The selected active mission's panel is redrawn every 5 s.
-    await page.evaluate(() => { document.querySelector('.crew-card').dataset.old = '1'; });
+    // The selected active mission's panel is redrawn every 5 s: its MET moves on.
+    const met = page.locator('#detail-panel .stat', { hasText: 'MET' }).locator('.stat-value');
+    const before = await met.textContent();
     await page.clock.runFor(5000);
-    assert.equal(await page.locator('.crew-card[data-old]').count(), 0, 'the panel was redrawn');
+    assert.notEqual(await met.textContent(), before, 'the panel was redrawn');
     assert.equal(await page.locator('#crew-list').getAttribute('class'), 'crew-grid');
     assert.equal(await page.locator('.crew-toggle .toggle-arrow').getAttribute('class'), 'toggle-arrow open');
 
@@ -126,8 +127,7 @@ describe('detail panel, About and keys in the shell', () => {
     await page.click('#about-close');
     assert.equal(await shown(), false);
     await page.click('#app-title');
-    // The overlay covers the title; its click handler still toggles.
-    await page.locator('#app-title').dispatchEvent('click');
+    await page.click('#app-title'); // over the overlay
     assert.equal(await shown(), false);
 
     await card('artemis-2').locator('.card-details-btn').click();
@@ -138,6 +138,27 @@ describe('detail panel, About and keys in the shell', () => {
     await page.keyboard.press('Escape');
     assert.equal(await shown(), false);
     await context.close();
+  });
+
+  test('the title opens and closes About, by mouse and by touch, wide and narrow', async () => {
+    for (const [how, contextOptions] of [
+      ['mouse', {}],
+      ['touch', { hasTouch: true, viewport: { width: 390, height: 844 } }],
+    ]) {
+      const { page, context } = await boot({}, { contextOptions });
+      const title = await page.locator('#app-title').boundingBox();
+      const [x, y] = [title.x + title.width / 2, title.y + title.height / 2];
+      const press = () => (how === 'touch' ? page.touchscreen.tap(x, y) : page.mouse.click(x, y));
+      const shown = () => page.locator('#about-overlay').isVisible();
+      await press();
+      assert.equal(await shown(), true, `${how} opens`);
+      await press();
+      assert.equal(await shown(), false, `${how} closes`);
+      await press();
+      assert.equal(await shown(), true, `${how} opens again`);
+      if (how === 'touch') await page.screenshot({ path: screenshotPath('page-390x844-about.png') });
+      await context.close();
+    }
   });
 
   test('a refused version call reads "dev"', async () => {

@@ -12,6 +12,7 @@ import {
   formatMet,
   formatSpeed,
   parseTime,
+  plainDecimal,
   statusColor,
   statusLabel,
 } from '../../src/format.js';
@@ -102,4 +103,50 @@ test('parseTime reads stamps with up to nine fraction digits', () => {
   assert.equal(parseTime('2026-04-01T22:35:12Z'), Date.UTC(2026, 3, 1, 22, 35, 12));
   assert.equal(parseTime('2026-04-01T22:35:12.5Z'), Date.UTC(2026, 3, 1, 22, 35, 12, 500));
   assert.equal(parseTime('2026-04-01T22:35:12.123456789Z'), Date.UTC(2026, 3, 1, 22, 35, 12, 123));
+});
+
+test('a value that is not a finite number shows as a dash, never as 0 or a throw', () => {
+  const numeric = [formatDistance, formatDistancePrecise, formatSpeed, formatDataRate, formatDuration, formatClock];
+  for (const fn of numeric) {
+    for (const v of [null, undefined, NaN, Infinity, -Infinity]) assert.equal(fn(v), '—', `${fn.name}(${v})`);
+  }
+  assert.equal(formatMet('not a date'), '—');
+  assert.equal(formatCountdown('2026-01-01T00:00:00Z', NaN, null), null);
+  assert.equal(formatCountdown('2026-01-01T00:00:00Z', null, 'not a date'), null);
+});
+
+test('numbers are written in plain decimals, never in exponent form', () => {
+  const cases = [
+    [formatSpeed, [1e21], '1000000000000000000000 km/s'],
+    [formatSpeed, [-1.5e22], '-15000000000000000000000.00 km/s'],
+    [formatSpeed, [1e-7], '0.00 km/s'],
+    [formatDistance, [1e30], '1000000000000000000000.0B km'],
+    [formatDistancePrecise, [1e30], '1000000000000000000000.00B km'],
+    [formatDataRate, [1e28], '10000000000000000000000.0 Mbps'],
+    [formatDuration, [1e26], '27777777777777777311744h 42m'],
+    [formatClock, [1e26], '1157407407407407431680d 17:42:24'],
+    [plainDecimal, [1e-7], '0.0000001'],
+    [plainDecimal, [-1.25e-7], '-0.000000125'],
+    [plainDecimal, [1.5e21], '1500000000000000000000'],
+    [plainDecimal, [-112.5], '-112.5'],
+    [plainDecimal, [0], '0'],
+  ];
+  for (const [fn, args, expected] of cases) {
+    assert.equal(fn(...args), expected, `${fn.name}(${args})`);
+  }
+  for (const v of [1e-7, 5e-324, 1.7976931348623157e308, -2.5e-15, 1e21]) {
+    assert.equal(Number(plainDecimal(v)), v, 'reads back as the same value');
+  }
+});
+
+test('a leap second reads as second 59 plus one second', () => {
+  const next = Date.UTC(2017, 0, 1, 0, 0, 0);
+  assert.equal(parseTime('2016-12-31T23:59:60Z'), next);
+  assert.equal(parseTime('2016-12-31T23:59:60.250Z'), next + 250);
+  assert.equal(parseTime('2016-12-31T23:59:60.123456789Z'), next + 123);
+  assert.equal(parseTime('2016-12-31T23:59:59Z'), next - 1000);
+  assert.ok(Number.isNaN(parseTime('2016-12-31T23:59:61Z')));
+  // Launched at the leap second 40 s before now: MET counts it.
+  mock.timers.setTime(next + 40000);
+  assert.equal(formatMet('2016-12-31T23:59:60Z'), 'T+00:00:40');
 });

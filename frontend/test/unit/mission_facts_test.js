@@ -1,7 +1,15 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
-import { dsnContactsFor, effectiveMilestoneStatus, frameWord, pointAtNow } from '../../src/mission_facts.js';
+import {
+  accelMagnitude,
+  dsnContactsFor,
+  effectiveMilestoneStatus,
+  frameWord,
+  pointAtNow,
+  pointDistance,
+  positionText,
+} from '../../src/mission_facts.js';
 
 const NOW = Date.parse('2026-04-03T12:00:00Z');
 const at = (offsetSeconds) => new Date(NOW + offsetSeconds * 1000).toISOString();
@@ -59,4 +67,21 @@ test('effectiveMilestoneStatus: a milestone whose time has come is completed', (
   for (const [milestone, expected] of cases) {
     assert.equal(effectiveMilestoneStatus(milestone, launch, NOW), expected, JSON.stringify(milestone));
   }
+});
+
+test('a point with a coordinate that is not a finite number has no distance and no position', () => {
+  assert.equal(pointDistance({ x: 3, y: 4, z: 12 }), 13);
+  assert.equal(positionText({ x: 1.25e6, y: -3e6, z: 0 }), '1.3, -3.0, 0.0 M km');
+  for (const bad of [null, NaN, Infinity]) {
+    const p = { x: 3e6, y: bad, z: 1 };
+    assert.ok(Number.isNaN(pointDistance(p)), String(bad));
+    assert.equal(positionText(p), '—', String(bad));
+  }
+  assert.equal(accelMagnitude(-1e18), '1000000000000000000000.0000 m/s²');
+});
+
+test('effectiveMilestoneStatus reads a leap-second date', () => {
+  const leap = { status: 'upcoming', date: '2016-12-31T23:59:60Z', met_seconds: null };
+  assert.equal(effectiveMilestoneStatus(leap, '2016-01-01T00:00:00Z', Date.UTC(2017, 0, 1)), 'completed');
+  assert.equal(effectiveMilestoneStatus(leap, '2016-01-01T00:00:00Z', Date.UTC(2017, 0, 1) - 1), 'upcoming');
 });

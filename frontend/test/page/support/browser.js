@@ -11,6 +11,10 @@ import { startPageServer } from './server.js';
 
 const FRONTEND = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
 
+// How long a page operation or a wait may take: generous, since the files' browsers run side by
+// side and often beside a build. A fault still fails, only later.
+const PATIENCE_MS = 15000;
+
 export function launchBrowser() {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
@@ -44,7 +48,7 @@ export function pageSession(serverOptions) {
 // `contextOptions` go to the browser context (viewport, touch, scripts off).
 export async function openPage(browser, url, { bridge = null, contextOptions = {} } = {}) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 }, ...contextOptions });
-  context.setDefaultTimeout(5000);
+  context.setDefaultTimeout(PATIENCE_MS);
   const page = await context.newPage();
   const errors = [];
   // Uncaught exceptions and unhandled rejections of the page's scripts.
@@ -65,7 +69,7 @@ export function screenshotPath(name) {
 }
 
 // Polls `check` until it returns a truthy value, in real time, so the page clock stays put.
-export async function eventually(check, { timeout = 5000 } = {}) {
+export async function eventually(check, { timeout = PATIENCE_MS } = {}) {
   const end = Date.now() + timeout;
   for (;;) {
     const value = await check();
