@@ -4,7 +4,7 @@ import {
   auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex, projectEcliptic,
 } from '../../src/canvas/geometry.js';
 import { generateStars } from '../../src/canvas/stars.js';
-import { decimateColumns, simplify, zoomLevel } from '../../src/canvas/paths.js';
+import { decimateColumns, simplify } from '../../src/canvas/paths.js';
 import { candidateBaselines, placeLabels } from '../../src/canvas/labels.js';
 import { milestonePlaces } from '../../src/canvas/markers.js';
 import { mission, track } from './canvas_support.js';
@@ -34,9 +34,14 @@ test('interpolation between samples, clamped at both ends', () => {
     assert.equal(r.index, index, `index at ${t - T0}`);
     assert.ok(Math.abs(r.point.x - x) < 1e-9 && Math.abs(r.point.y - y) < 1e-9, `position at ${t - T0}`);
   }
-  // At or after the last sample the result is that sample itself, all its fields.
-  assert.equal(interpolateAt(pts, T0 + 10 * MIN).point, pts[2]);
-  assert.equal(interpolateAt([pts[1]], T0).point, pts[1]);
+  const only = interpolateAt([pts[1]], T0);
+  assert.deepEqual([only.point, only.index], [{ x: 100, y: -10, z: 1 }, 0]);
+  // A neighbour without a position gives no position; a sample of its own, its own.
+  const gap = track(T0, MIN, 3, (i) => (i === 1 ? { x: null, y: null, z: null } : { x: i, y: i, z: i }));
+  for (const [t, finite] of [[T0, true], [T0 + MIN / 2, false], [T0 + MIN, false], [T0 + 1.5 * MIN, false], [T0 + 2 * MIN, true]]) {
+    const { point } = interpolateAt(gap, t);
+    assert.equal([point.x, point.y, point.z].every(Number.isFinite), finite, `at ${t - T0}`);
+  }
 });
 
 test('now index is the last sample not after now, 0 before the track', () => {
@@ -94,7 +99,7 @@ test('column decimation keeps first, lowest, highest and last of every run, in t
   const n = 20000;
   const xs = Float64Array.from({ length: n }, (_, i) => i / 20 + 0.01 * Math.sin(i));
   const ys = Float64Array.from({ length: n }, (_, i) => 300 + 200 * Math.sin(i / 700) + 5 * Math.sin(i * 1.7));
-  const kept = decimateColumns(xs, ys, n - 1, 1);
+  const kept = decimateColumns(xs, ys, 0, n - 1, 1);
   assert.ok(kept.length < n / 4, `kept ${kept.length}`);
   assert.equal(kept[0], 0);
   assert.equal(kept.at(-1), n - 1);
@@ -115,18 +120,10 @@ test('column decimation keeps first, lowest, highest and last of every run, in t
   }
   // Samples on distinct columns are all kept; a prefix ends on its own last sample.
   const sparse = Float64Array.from([0, 5, 10, 15]);
-  assert.deepEqual(decimateColumns(sparse, sparse, 3, 1), [0, 1, 2, 3]);
-  assert.deepEqual(decimateColumns(xs, ys, 10, 1).at(-1), 10);
-  assert.deepEqual(decimateColumns(xs, ys, 0, 1), [0]);
-});
-
-test('zoom level gives columns no wider than one device pixel', () => {
-  for (const zoom of [1, 1.15, 2, 3.9, 0.5, 0.3, 1e-3, 1e4]) {
-    const w = 2 ** -zoomLevel(zoom);
-    assert.ok(w * zoom <= 1 + 1e-9 && w * zoom > 0.5 - 1e-9, `zoom ${zoom}`);
-  }
-  assert.equal(zoomLevel(0), 0);
-  assert.equal(zoomLevel(Infinity), 0);
+  assert.deepEqual(decimateColumns(sparse, sparse, 0, 3, 1), [0, 1, 2, 3]);
+  assert.deepEqual(decimateColumns(xs, ys, 0, 10, 1).at(-1), 10);
+  assert.deepEqual(decimateColumns(xs, ys, 0, 0, 1), [0]);
+  assert.deepEqual(decimateColumns(sparse, sparse, 2, 3, 1), [2, 3]);
 });
 
 test('label candidates: preferred, then above before below, out to five line steps', () => {

@@ -20,16 +20,16 @@ function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
   return { view, canvas, log, clear, dom };
 }
 
-// Shows the mission at time now and returns the log of that one drawing.
+// Shows the mission at time now and returns the log of the whole frame drawn at once, without
+// the kept layers (the page test shows both give one picture).
 function show(env, m, points, moonPoints, now) {
-  env.clear();
   atTime(now, () => env.view.setData(m, points, moonPoints));
-  return [...env.log];
+  return redraw(env, now);
 }
 
 function redraw(env, now) {
   env.clear();
-  atTime(now, () => env.view.draw());
+  atTime(now, () => env.view.drawWhole());
   return [...env.log];
 }
 
@@ -221,27 +221,38 @@ test('view by mission type: lagrange around the Earth, the rest around the Sun',
 test('the 1 AU circle is judged before zoom', () => {
   const env = makeView();
   const au = 149597870;
-  for (const [reach, zoom, drawn] of [[2, 10, true], [0.3, 0.1, false], [20, 5, false]]) {
+  for (const [reach, zoom, drawn] of [[2, 4, true], [0.3, 0.1, false], [20, 5, false]]) {
     const pts = track(T0, MIN, 2, (i) => ({ x: reach * au * i, y: 0, z: 0 }));
     show(env, mission(), pts, [], T0);
-    env.view.zoom = zoom;
+    // Zoomed about the Sun, which stays at (450, 300).
+    Object.assign(env.view, { zoom, panX: 450 - 450 * zoom, panY: 300 - 300 * zoom });
     const found = circles(redraw(env, T0), 'stroke', PALETTE.orbitRef);
     assert.equal(found.length, drawn ? 1 : 0, `reach ${reach} AU at zoom ${zoom}`);
     if (drawn) {
       assert.ok(close(found[0].r, 0.38 * 600 / reach * zoom));
-      assert.deepEqual(found[0].state.lineDash, [3, 3]);
+      assert.deepEqual(found[0].state.lineDash, [3 * zoom, 3 * zoom]);
     }
   }
 });
 
-test('a generic track lying on its centre draws no view and keeps the current point', () => {
+test('a view that draws nothing shows no overlay of the mission before', () => {
   const env = makeView();
   const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * i, y: 0, z: 0 }));
+  for (const [what, m, next] of [
+    ['a generic track on its centre', mission({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: 0, y: 0, z: 5 }))],
+    ['no position at all', mission({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: null, y: null, z: null }))],
+    ['no position at all, cislunar', lunar({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: null, y: null, z: null }))],
+  ]) {
+    show(env, mission(), pts, [], T0 + MIN);
+    assert.equal(env.view.currentPoint, pts[1]);
+    const log = show(env, m, next, [], T0);
+    assert.equal(spacecraft(log).length, 0, what);
+    assert.equal(texts(log).some((t) => t.text.startsWith('Distance')), false, what);
+    if (m.mission_type !== 'crewed_lunar') assert.equal(body(log, PALETTE.sun).length, 0, what);
+  }
   show(env, mission(), pts, [], T0 + MIN);
-  const log = show(env, mission(), track(T0, MIN, 2, () => ({ x: 0, y: 0, z: 5 })), [], T0);
-  assert.equal(spacecraft(log).length, 0);
-  assert.equal(body(log, PALETTE.sun).length, 0);
-  assert.equal(env.view.currentPoint, pts[1]);
+  env.view.setMissionLoading(mission({ name: 'Next' }));
+  assert.equal(env.view.currentPoint, null);
 });
 
 test('milestone diamonds and labels, the second label at one place one step above with a leader line', () => {
@@ -334,10 +345,10 @@ test('the view is drawn under the pan and zoom; the overlay is not', () => {
   const env = makeView();
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
   show(env, mission(), pts, [], T0);
-  Object.assign(env.view, { zoom: 2, panX: 30, panY: -10 });
+  Object.assign(env.view, { zoom: 2, panX: -300, panY: -10 });
   const log = redraw(env, T0);
   const [sc] = spacecraft(log);
-  assert.deepEqual([sc.x, sc.y, sc.r], [30 + 2 * 564, -10 + 2 * 300, 8]);
+  assert.deepEqual([sc.x, sc.y, sc.r], [-300 + 2 * 564, -10 + 2 * 300, 8]);
   const name = texts(log).find((t) => t.text === 'Test Mission');
   assert.deepEqual([name.x, name.y, name.state.transform], [20, 28, [1, 0, 0, 1, 0, 0]]);
 });
