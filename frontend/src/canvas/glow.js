@@ -9,8 +9,9 @@
 
 const TAU = Math.PI * 2;
 
-// The canvas's shadow reaches about three standard deviations (1.5 x the blur) beyond a shape.
-export const glowReach = (blur) => 1.5 * blur + 1;
+// How far beyond a shape its glow can change a pixel: the canvas's shadow fades out within
+// three standard deviations (1.5 x the blur); four are allowed.
+export const glowReach = (blur) => 2 * blur + 2;
 
 // A disc at least this many standard deviations across has its glow drawn as a ring.
 const RING_FROM_SIGMAS = 6;

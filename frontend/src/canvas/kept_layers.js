@@ -3,9 +3,9 @@
 // the last frame and in this one; after any change of what the kept layers show, the whole
 // canvas.
 //
-// Layers, bottom to top: `under` (everything below the Moon, or below the craft), the Moon
-// drawn anew, `over` (what lies between the Moon and the craft), then the craft and the overlay
-// drawn anew.
+// `scene` holds everything below the craft but the Moon. When the Moon is drawn, it lies under
+// the milestones: `below` holds the scene without them, copied into the Moon's box, and the
+// milestones are drawn again over the Moon there.
 
 const MAX_BOXES = 8;
 
@@ -105,13 +105,19 @@ function copyBoxes(ctx, layer, boxes, replace) {
 }
 
 export class KeptLayers {
-  #under = new Layer();
-  #over = new Layer();
+  #scene = new Layer();
+  #below = new Layer();
   // Whether the canvas shows the last composed frame, so that boxes suffice.
   #shown = false;
   #last = new Boxes();
   #now = new Boxes();
   #repaint = new Boxes();
+  #moon = new Boxes();
+  #drawMarks = null;
+  #sceneWithMarks = (c) => {
+    c.drawImage(this.#below.canvas, 0, 0);
+    this.#drawMarks(c);
+  };
 
   // The canvas was drawn by other means (placeholder, whole draw, resize).
   invalidate() {
@@ -119,8 +125,8 @@ export class KeptLayers {
   }
 
   release() {
-    this.#under.release();
-    this.#over.release();
+    this.#scene.release();
+    this.#below.release();
     this.#shown = false;
   }
 
@@ -133,12 +139,20 @@ export class KeptLayers {
     this.#now.add(box[0], box[1], box[2], box[3], W, H);
   }
 
-  // One frame on ctx (W by H): the layers updated for their keys (overKey null: no over layer),
-  // then copied whole or in the boxes, with the moving parts drawn between and over them.
-  compose(ctx, W, H, underKey, drawUnder, overKey, drawOver, drawMiddle, drawTop) {
+  // One frame on ctx (W by H): the layers updated for their key, then copied whole or in the
+  // boxes, and the moving parts drawn. `drawBelow` draws the scene under the milestones and
+  // `drawMarks` the milestones (null: the scene has no Moon between them); `moonBox` the box of
+  // the Moon when there is one, drawn by `drawMoon` with the milestones over it by
+  // `drawMarksIn`; `drawTop` the craft and the overlay.
+  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, drawMoon, drawMarksIn, drawTop) {
     let whole = !this.#shown;
-    if (this.#under.update(W, H, underKey, drawUnder)) whole = true;
-    if (overKey !== null && this.#over.update(W, H, overKey, drawOver)) whole = true;
+    if (drawMarks) {
+      if (this.#below.update(W, H, key, drawBelow)) whole = true;
+      this.#drawMarks = drawMarks;
+      if (this.#scene.update(W, H, key, this.#sceneWithMarks)) whole = true;
+    } else if (this.#scene.update(W, H, key, drawBelow)) {
+      whole = true;
+    }
     const boxes = this.#repaint;
     boxes.clear();
     if (whole) {
@@ -147,9 +161,17 @@ export class KeptLayers {
       boxes.addAll(this.#last, W, H);
       boxes.addAll(this.#now, W, H);
     }
-    if (boxes.n > 0) copyBoxes(ctx, this.#under, boxes, true);
-    drawMiddle(ctx);
-    if (overKey !== null && boxes.n > 0) copyBoxes(ctx, this.#over, boxes, false);
+    if (boxes.n > 0) copyBoxes(ctx, this.#scene, boxes, true);
+    if (moonBox) {
+      const moon = this.#moon;
+      moon.clear();
+      moon.add(moonBox[0], moonBox[1], moonBox[2], moonBox[3], W, H);
+      if (moon.n > 0) {
+        if (drawMarks) copyBoxes(ctx, this.#below, moon, true);
+        drawMoon(ctx);
+        if (drawMarks) drawMarksIn(ctx, moon.v);
+      }
+    }
     drawTop(ctx);
     const swap = this.#last;
     this.#last = this.#now;

@@ -17,8 +17,12 @@ const NO_DASH = [];
 const devX = (f, sx) => f.panX + f.zoom * sx;
 const devY = (f, sy) => f.panY + f.zoom * sy;
 
-// Whether the device box [x0, x1] x [y0, y1] meets the canvas.
-const boxShows = (f, x0, y0, x1, y1) => x1 >= 0 && y1 >= 0 && x0 <= f.W && y0 <= f.H;
+// Whether the device box [x0, x1] x [y0, y1] meets the area drawn: the canvas, or the box
+// `f.area` when set.
+function boxShows(f, x0, y0, x1, y1) {
+  const a = f.area;
+  return a ? x1 >= a[0] && y1 >= a[1] && x0 <= a[2] && y0 <= a[3] : x1 >= 0 && y1 >= 0 && x0 <= f.W && y0 <= f.H;
+}
 
 export function drawStars(ctx, stars, dpr) {
   ctx.fillStyle = STAR_COLOUR;
@@ -46,6 +50,21 @@ function sceneText(ctx, f, text, sx, sy, size, align, width) {
   ctx.setTransform(1, 0, 0, 1, 0, 0);
 }
 
+// Measured widths of the body labels by font, so a frame measures nothing.
+const labelWidths = new Map();
+function labelWidth(ctx, label) {
+  let known = labelWidths.get(label);
+  if (!known) {
+    known = { font: '', width: 0 };
+    labelWidths.set(label, known);
+  }
+  if (known.font !== ctx.font) {
+    known.font = ctx.font;
+    known.width = ctx.measureText(label).width;
+  }
+  return known.width;
+}
+
 // A central body, the Moon: disc with glow, then its label without glow.
 export function drawBody(ctx, f, sx, sy, radius, colour, label) {
   if (!Number.isFinite(sx) || !Number.isFinite(sy)) return;
@@ -53,7 +72,7 @@ export function drawBody(ctx, f, sx, sy, radius, colour, label) {
   const size = 10 * f.dpr;
   ctx.font = canvasFont(size);
   ctx.fillStyle = PALETTE.labelBright;
-  sceneText(ctx, f, label, sx, sy + radius + 14 * f.dpr, size, 'center', ctx.measureText(label).width);
+  sceneText(ctx, f, label, sx, sy + radius + 14 * f.dpr, size, 'center', labelWidth(ctx, label));
 }
 
 // Device box that a body at scene (sx, sy) and its label may paint, for repainting it alone.
@@ -127,8 +146,12 @@ export function drawMarkers(ctx, f) {
   if (marks.length === 0) return;
   const { dpr, zoom } = f;
   const h = 5 * dpr;
+  const reach = zoom * h + glowReach(6 * dpr);
   for (const { px, py } of marks) {
-    fillGlowingDiamond(ctx, devX(f, px), devY(f, py), zoom * h, PALETTE.milestone, 6 * dpr, f.W, f.H);
+    const x = devX(f, px);
+    const y = devY(f, py);
+    if (!boxShows(f, x - reach, y - reach, x + reach, y + reach)) continue;
+    fillGlowingDiamond(ctx, x, y, zoom * h, PALETTE.milestone, 6 * dpr, f.W, f.H);
   }
   const F = 9 * dpr;
   for (const { name, px, py, lx, b, w, moved } of marks) {
@@ -175,6 +198,18 @@ export function drawUnder(ctx, f, stars) {
 
 export function drawMoon(ctx, f) {
   drawBody(ctx, f, f.moonX, f.moonY, 5 * f.dpr, PALETTE.moon, 'Moon');
+}
+
+// The milestones again over the Moon, within its box only.
+export function drawMarkersIn(ctx, f, box) {
+  ctx.save();
+  ctx.beginPath();
+  ctx.rect(box[0], box[1], box[2] - box[0], box[3] - box[1]);
+  ctx.clip();
+  f.area = box;
+  drawMarkers(ctx, f);
+  f.area = null;
+  ctx.restore();
 }
 
 const pulseAt = (t) => 0.5 + 0.5 * Math.sin(t / 500);

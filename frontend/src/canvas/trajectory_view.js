@@ -12,7 +12,9 @@ import { milestonePlaces } from './markers.js';
 import { placeLabels } from './labels.js';
 import { OverlayTexts, drawOverlayText, overlayBoxes } from './overlay.js';
 import { attachInput } from './interaction.js';
-import { bodyBox, craftBox, drawCraft, drawMarkers, drawMoon, drawStars, drawUnder } from './scene_draw.js';
+import {
+  bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder,
+} from './scene_draw.js';
 import { KeptLayers } from './kept_layers.js';
 
 const FRAME_INTERVAL_MS = 1000 / 10;
@@ -73,11 +75,12 @@ export class TrajectoryView {
   };
   #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
   #box = [0, 0, 0, 0];
+  #moonBox = [0, 0, 0, 0];
   #footerBox = [0, 0, 0, 0];
   #moonLabelWidth = 0;
-  // What the kept layers were drawn for, and their keys: counters moved on at each change.
+  // What the kept layers were drawn for, and their key: a counter moved on at each change.
   #drawnFor = { version: -1, W: 0, H: 0, dpr: 0, zoom: NaN, panX: NaN, panY: NaN, m: -1 };
-  #keys = { under: 0, over: 0 };
+  #key = 0;
 
   constructor(canvas) {
     this.canvas = canvas;
@@ -188,9 +191,10 @@ export class TrajectoryView {
     const now = Date.now();
     const layers = this.#layers;
     layers.beginFrame();
-    if (f.kind === 'cislunar' && Number.isFinite(f.moonX)) {
-      layers.addBox(bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#box), f.W, f.H);
-    }
+    const cislunar = f.kind === 'cislunar';
+    const moonBox = cislunar && Number.isFinite(f.moonX)
+      ? bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#moonBox) : null;
+    if (moonBox) layers.addBox(moonBox, f.W, f.H);
     if (Number.isFinite(f.craftX)) layers.addBox(craftBox(f, this.#box), f.W, f.H);
     const text = this.#overlayText(now);
     if (text) {
@@ -198,14 +202,23 @@ export class TrajectoryView {
       layers.addBox(this.#box, f.W, f.H);
       layers.addBox(this.#footerBox, f.W, f.H);
     }
-    const keys = this.#layerKeys(f);
-    const cislunar = f.kind === 'cislunar';
-    layers.compose(ctx, f.W, f.H,
-      keys.under, (c) => drawUnder(c, f, stars),
-      cislunar ? keys.over : null, (c) => drawMarkers(c, f),
-      (c) => { if (cislunar) drawMoon(c, f); },
-      (c) => this.#drawTop(c, f, now, text));
+    this.#now = now;
+    this.#text = text;
+    const steps = this.#steps;
+    layers.compose(ctx, f.W, f.H, this.#layerKey(f), steps.below, cislunar ? steps.marks : null,
+      moonBox, steps.moon, steps.marksIn, steps.top);
   }
+
+  // The frame's drawing steps, made once so a frame makes no new functions.
+  #now = 0;
+  #text = null;
+  #steps = {
+    below: (c) => drawUnder(c, this.#f, stars),
+    marks: (c) => drawMarkers(c, this.#f),
+    moon: (c) => drawMoon(c, this.#f),
+    marksIn: (c, box) => drawMarkersIn(c, this.#f, box),
+    top: (c) => this.#drawTop(c, this.#f, this.#now, this.#text),
+  };
 
   // The same frame drawn whole, without the kept layers.
   drawWhole() {
@@ -313,12 +326,12 @@ export class TrajectoryView {
     }
   }
 
-  // Keys of what the kept layers show; a change of any part draws that layer anew.
-  #layerKeys(f) {
+  // The key of what the kept layers show; any change draws them anew. The travelled part of the
+  // path moves on only with the now index.
+  #layerKey(f) {
     const d = this.#drawnFor;
-    const keys = this.#keys;
     if (d.version !== this.#sceneVersion || d.W !== f.W || d.H !== f.H || d.dpr !== f.dpr ||
-        d.zoom !== f.zoom || d.panX !== f.panX || d.panY !== f.panY) {
+        d.zoom !== f.zoom || d.panX !== f.panX || d.panY !== f.panY || d.m !== f.m) {
       d.version = this.#sceneVersion;
       d.W = f.W;
       d.H = f.H;
@@ -326,14 +339,10 @@ export class TrajectoryView {
       d.zoom = f.zoom;
       d.panX = f.panX;
       d.panY = f.panY;
-      keys.over++;
-      keys.under++;
-    } else if (d.m !== f.m) {
-      // The travelled part moved on: only the layer under the Moon shows it.
-      keys.under++;
+      d.m = f.m;
+      this.#key++;
     }
-    d.m = f.m;
-    return keys;
+    return this.#key;
   }
 
   #sceneFor(kind, W, H) {

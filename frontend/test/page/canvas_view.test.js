@@ -1,34 +1,22 @@
 // The trajectory canvas in Debian's chromium: pixels where the geometry puts the spacecraft,
 // and the wheel, mouse, touch and resize handling, on a fixture page served from loopback.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startFixtureServer } from './canvas_support.js';
-import { launchBrowser } from './support/browser.js';
+import { canvasSession } from './canvas_support.js';
 
 const SPACECRAFT = [74, 222, 128];
 const EARTH = [56, 189, 248];
 const DAY = 86400000;
 const R = 2e8; // km, the generic track's reach
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startFixtureServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = canvasSession();
 
 // The fixture page (canvas at client (0, 40), 200 px strip at the right) with a mission shown.
 // Generic view: the spacecraft at the second of three samples, (-R/2, -R/2), where it stays.
 async function openPage({ dpr = 1, touch = false, lunar = false } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: dpr, hasTouch: touch });
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: dpr, hasTouch: touch });
   const page = await context.newPage();
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   await page.waitForFunction(() => window.viewReady === true);
   await page.evaluate(({ lunar, R, DAY }) => {
     const now = Date.now();
