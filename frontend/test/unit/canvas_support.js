@@ -104,6 +104,14 @@ export class FakeCanvas extends Target {
 export function installDom({ dpr = 1, elements = {} } = {}) {
   const win = new Target();
   win.devicePixelRatio = dpr;
+  // Media queries asked for, newest last; a test fires "change" on one.
+  const queries = [];
+  win.matchMedia = (media) => {
+    const query = new Target();
+    query.media = media;
+    queries.push(query);
+    return query;
+  };
   const frames = new Map();
   let nextId = 1;
   globalThis.window = win;
@@ -127,7 +135,7 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
     frames.clear();
     for (const fn of pending) fn(ts);
   };
-  return { window: win, frames, runFrames, elements, layers };
+  return { window: win, frames, runFrames, elements, layers, queries };
 }
 
 // Runs fn with Date.now() fixed at t (ms).
