@@ -99,8 +99,8 @@ export function simplify(xs, ys, indices, tol) {
 // Whether the segment (ax, ay)-(bx, by) can touch the rectangle [x0, x1] x [y0, y1]: its box
 // meets the rectangle (false for a NaN end).
 function segmentNear(ax, ay, bx, by, x0, y0, x1, y1) {
-  return (ax < bx ? ax : bx) <= x1 && (ax > bx ? ax : bx) >= x0 &&
-    (ay < by ? ay : by) <= y1 && (ay > by ? ay : by) >= y0;
+  // Math.min and Math.max give NaN for a NaN end, and every comparison with NaN fails.
+  return Math.min(ax, bx) <= x1 && Math.max(ax, bx) >= x0 && Math.min(ay, by) <= y1 && Math.max(ay, by) >= y0;
 }
 
 // Runs [from, to] of samples 0..end whose consecutive segments all come within `margin` device
