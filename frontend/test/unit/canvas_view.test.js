@@ -352,3 +352,86 @@ test('the view is drawn under the pan and zoom; the overlay is not', () => {
   const name = texts(log).find((t) => t.text === 'Test Mission');
   assert.deepEqual([name.x, name.y, name.state.transform], [20, 28, [1, 0, 0, 1, 0, 0]]);
 });
+
+test('samples without a position: the path breaks there, the craft and the distance and speed lines are left out', () => {
+  const env = makeView();
+  const gap = { x: null, y: null, z: null, speed_km_s: null };
+  const pts = track(T0, MIN, 5, (i) => ({ x: 1e8 * Math.cos(i), y: 1e8 * Math.sin(i), z: 0 }));
+  Object.assign(pts[2], gap);
+  for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
+    let log;
+    assert.doesNotThrow(() => { log = show(env, m, pts, [], T0 + 2 * MIN); });
+    const [whole] = strokes(log, PALETTE.pathDim);
+    assert.deepEqual(whole.path.map((op) => op[0]), ['moveTo', 'lineTo', 'moveTo', 'lineTo'], m.mission_type);
+    assert.ok(pathOps(whole).every(([x, y]) => Number.isFinite(x) && Number.isFinite(y)));
+    assert.equal(spacecraft(log).length, 0, `${m.mission_type}: no craft at a sample without a place`);
+    const lines = texts(log).map((t) => t.text);
+    assert.equal(lines.some((t) => t.startsWith('Distance') || t.startsWith('Speed')), false, lines.join());
+    assert.ok(lines.includes(m.name) && lines.some((t) => t.startsWith('MET')));
+  }
+});
+
+test('a current sample without a speed shows no speed line, from the first draw of setData on', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }), { speed_km_s: null });
+  let log;
+  assert.doesNotThrow(() => { log = show(env, mission(), pts, [], T0); });
+  const lines = texts(log).map((t) => t.text);
+  assert.ok(lines.includes('Distance: 100.00M km'));
+  assert.equal(lines.some((t) => t.startsWith('Speed')), false);
+});
+
+test('the craft is drawn over the milestone markers', () => {
+  const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  const at = iso(T0 + MIN);
+  for (const m of [mission({ milestones: [{ name: 'Burn', status: 'upcoming', date: at, met_seconds: null }] }),
+    lunar({ milestones: [{ name: 'Burn', status: 'upcoming', date: at, met_seconds: null }] })]) {
+    const env = makeView();
+    const log = show(env, m, pts, [], T0 + MIN);
+    const diamond = log.findLastIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.milestone);
+    const craft = log.findIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.spacecraft);
+    assert.ok(diamond >= 0 && craft > diamond, m.mission_type);
+  }
+});
+
+// Drawing calls made on the kept layers' canvases since the last look.
+function layerOps(env) {
+  let n = 0;
+  for (const layer of env.dom.layers) {
+    n += layer.ctx.log.filter((e) => e.op !== 'set').length;
+    layer.ctx.log.length = 0;
+  }
+  return n;
+}
+
+// The boxes a frame copied from the kept layer into the view: the rectangles of its clip.
+const copiedBoxes = (log) => log.filter((e) => e.op === 'rect').map((e) => e.args);
+
+test('kept layers: drawn anew only for a change of what they show; a frame repaints the boxes of what moves', () => {
+  for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
+    const env = makeView();
+    const pts = track(T0, 10 * MIN, 6, (i) => ({ x: 1e5 * (i + 1), y: 4e4 * i, z: 0 }));
+    atTime(T0 + 15 * MIN, () => env.view.setData(m, pts, []));
+    assert.ok(layerOps(env) > 0, 'first frame lays the layers');
+    const frame = (t) => {
+      env.clear();
+      atTime(t, () => env.view.draw());
+      return layerOps(env);
+    };
+    // The clock moves on within one sample: the layers stay, and only boxes are copied.
+    assert.equal(frame(T0 + 15 * MIN + 100), 0, `${m.mission_type}: steady frame`);
+    const boxes = copiedBoxes(env.log);
+    assert.ok(boxes.length >= 2, 'the craft and the overlay');
+    assert.ok(boxes.every(([, , w, h]) => w * h < 1000 * 600 / 4), JSON.stringify(boxes));
+    assert.equal(frame(T0 + 15 * MIN + 200), 0);
+    // The travelled part moves on at the next sample.
+    assert.ok(frame(T0 + 20 * MIN) > 0, 'next sample');
+    assert.equal(frame(T0 + 20 * MIN + 100), 0);
+    for (const change of [() => { env.view.zoom = 1.15; }, () => { env.view.panX = 3; }, () => env.view.resize()]) {
+      change();
+      assert.ok(frame(T0 + 20 * MIN + 200) > 0, String(change));
+      assert.deepEqual(copiedBoxes(env.log)[0], [0, 0, 1000, 600], 'the whole canvas after a change');
+      assert.equal(frame(T0 + 20 * MIN + 300), 0);
+    }
+  }
+});
