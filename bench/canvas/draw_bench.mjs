@@ -7,7 +7,9 @@
 //
 // Per case, medians in ms: a steady frame (nothing changed but the clock), the same state drawn
 // whole without the kept layer when the renderer has that (the peer, in the same run), and the
-// frame right after a wheel step, which lays the kept layer anew.
+// frame right after a wheel step, which lays the kept layer anew. Then the bytes the page's
+// script allocates per steady frame, from V8's sampling heap profiler counting collected
+// objects too.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -20,6 +22,39 @@ const { launchBrowser } = await import(path.join(frontend, 'test/page/support/br
 const ZOOMS = [1, 64, 300, 1e4];
 const fmt = (v) => (v == null ? '-' : v.toFixed(2));
 
+const ALLOC_FRAMES = 300;
+
+// Bytes allocated per steady frame in each view at zoom 1 and 64 about the craft.
+async function allocation(context, page, dpr) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('HeapProfiler.enable');
+  for (const lunar of [true, false]) {
+    await page.evaluate((args) => window.load(args), { n: 20000, lunar });
+    for (const zoom of [1, 64]) {
+      await page.evaluate((args) => window.placeFor(args), { zoom, about: 'craft' });
+      await page.evaluate((k) => window.frames(k), 20);
+      await cdp.send('HeapProfiler.startSampling', {
+        samplingInterval: 64, includeObjectsCollectedByMajorGC: true, includeObjectsCollectedByMinorGC: true,
+      });
+      await page.evaluate((k) => window.frames(k), ALLOC_FRAMES);
+      const { profile } = await cdp.send('HeapProfiler.stopSampling');
+      let bytes = 0;
+      const by = new Map();
+      const walk = (node) => {
+        bytes += node.selfSize;
+        const k = `${node.callFrame.functionName} ${node.callFrame.url.split('/').pop()}:${node.callFrame.lineNumber + 1}`;
+        by.set(k, (by.get(k) || 0) + node.selfSize);
+        node.children.forEach(walk);
+      };
+      walk(profile.head);
+      if (process.env.ALLOC_DETAIL) console.log([...by].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([k, v]) => `${k} ${Math.round(v / ALLOC_FRAMES)}`).join('\n'));
+      console.log(`allocation  ${lunar ? 'cislunar' : 'generic '}  dpr ${dpr}  zoom ${String(zoom).padStart(2)} about the craft: ` +
+        `${Math.round(bytes / ALLOC_FRAMES)} bytes per steady frame`);
+    }
+  }
+  await cdp.detach();
+}
+
 const server = await startFixtureServer(path.join(here, 'draw_bench.html'));
 const browser = await launchBrowser();
 try {
@@ -29,6 +64,7 @@ try {
     const page = await context.newPage();
     await page.goto(server.url);
     await page.waitForFunction(() => window.benchReady === true);
+    await allocation(context, page, dpr);
     for (const lunar of [true, false]) {
       for (const n of [20000, 200000]) {
         const loaded = await page.evaluate((args) => window.load(args), { n, lunar });

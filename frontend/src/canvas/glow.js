@@ -60,21 +60,21 @@ export function blurredDisc(d, R, s) {
   return (acc * h) / 3;
 }
 
-// "rgba(r, g, b, a)" or "#rrggbb" as [r, g, b, a].
-const rgbaCache = new Map();
-function rgba(colour) {
-  let c = rgbaCache.get(colour);
-  if (!c) {
+// "rgba(r, g, b, a)" or "#rrggbb" at `fraction` of its opacity, in steps of 1/1000; the texts are
+// kept per colour, so a frame makes no new ones.
+const SHADE_STEPS = 1000;
+const shades = new Map();
+function shade(colour, fraction) {
+  let table = shades.get(colour);
+  if (!table) {
     const m = /rgba?\(([^)]*)\)/.exec(colour);
-    if (m) {
-      const p = m[1].split(',').map(Number);
-      c = [p[0], p[1], p[2], p.length > 3 ? p[3] : 1];
-    } else {
-      c = [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16)).concat(1);
-    }
-    rgbaCache.set(colour, c);
+    const p = m ? m[1].split(',').map(Number) : [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16));
+    const alpha = p.length > 3 ? p[3] : 1;
+    table = Array.from({ length: SHADE_STEPS + 1 },
+      (_, k) => `rgba(${p[0]}, ${p[1]}, ${p[2]}, ${((alpha * k) / SHADE_STEPS).toFixed(4)})`);
+    shades.set(colour, table);
   }
-  return c;
+  return table[Math.round(Math.min(1, Math.max(0, fraction)) * SHADE_STEPS)];
 }
 
 function glowRing(ctx, x, y, r, glowColour, blur) {
@@ -83,11 +83,10 @@ function glowRing(ctx, x, y, r, glowColour, blur) {
   // shadow.
   const inner = Math.max(0, r - 2);
   const outer = r + 3 * s;
-  const [cr, cg, cb, ca] = rgba(glowColour);
   const gradient = ctx.createRadialGradient(x, y, inner, x, y, outer);
   for (let i = 0; i <= RING_STOPS; i++) {
-    const a = ca * blurredDisc(inner + ((outer - inner) * i) / RING_STOPS, r, s);
-    gradient.addColorStop(i / RING_STOPS, `rgba(${cr}, ${cg}, ${cb}, ${a.toFixed(4)})`);
+    const a = blurredDisc(inner + ((outer - inner) * i) / RING_STOPS, r, s);
+    gradient.addColorStop(i / RING_STOPS, shade(glowColour, a));
   }
   ctx.fillStyle = gradient;
   ctx.beginPath();

@@ -113,9 +113,12 @@ export class KeptLayers {
   #now = new Boxes();
   #repaint = new Boxes();
   #moon = new Boxes();
+  #drawBelow = null;
   #drawMarks = null;
+  // Drawn anew rather than copied from `below`: chromium rounds the milestones' glows a few
+  // levels differently over a copied picture than over the drawn one.
   #sceneWithMarks = (c) => {
-    c.drawImage(this.#below.canvas, 0, 0);
+    this.#drawBelow(c);
     this.#drawMarks(c);
   };
 
@@ -142,12 +145,13 @@ export class KeptLayers {
   // One frame on ctx (W by H): the layers updated for their key, then copied whole or in the
   // boxes, and the moving parts drawn. `drawBelow` draws the scene under the milestones and
   // `drawMarks` the milestones (null: the scene has no Moon between them); `moonBox` the box of
-  // the Moon when there is one, drawn by `drawMoon` with the milestones over it by
-  // `drawMarksIn`; `drawTop` the craft and the overlay.
-  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, drawMoon, drawMarksIn, drawTop) {
+  // the Moon when there is one, drawn by `drawMoon`, with the milestones over it by
+  // `drawMarksIn` when `marksOverMoon`; `drawTop` the craft and the overlay.
+  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, marksOverMoon, drawMoon, drawMarksIn, drawTop) {
     let whole = !this.#shown;
     if (drawMarks) {
       if (this.#below.update(W, H, key, drawBelow)) whole = true;
+      this.#drawBelow = drawBelow;
       this.#drawMarks = drawMarks;
       if (this.#scene.update(W, H, key, this.#sceneWithMarks)) whole = true;
     } else if (this.#scene.update(W, H, key, drawBelow)) {
@@ -166,10 +170,11 @@ export class KeptLayers {
       const moon = this.#moon;
       moon.clear();
       moon.add(moonBox[0], moonBox[1], moonBox[2], moonBox[3], W, H);
+      const lift = drawMarks && marksOverMoon;
       if (moon.n > 0) {
-        if (drawMarks) copyBoxes(ctx, this.#below, moon, true);
+        if (lift) copyBoxes(ctx, this.#below, moon, true);
         drawMoon(ctx);
-        if (drawMarks) drawMarksIn(ctx, moon.v);
+        if (lift) drawMarksIn(ctx, moon.v);
       }
     }
     drawTop(ctx);

@@ -84,11 +84,11 @@ export function fitText(ctx, text, max) {
 // The name as drawn on a canvas W wide: cut to the canvas, with the left margin kept on the
 // right too. Remembered for the last name, width and font.
 const fitted = { text: '', max: 0, font: '', result: '' };
-function fittedName(ctx, text, max) {
-  if (fitted.text !== text || fitted.max !== max || fitted.font !== ctx.font) {
+function fittedName(ctx, text, max, font) {
+  if (fitted.text !== text || fitted.max !== max || fitted.font !== font) {
     fitted.text = text;
     fitted.max = max;
-    fitted.font = ctx.font;
+    fitted.font = font;
     fitted.result = fitText(ctx, text, max);
   }
   return fitted.result;
@@ -100,8 +100,9 @@ export function drawOverlayText(ctx, W, H, text, dpr) {
   let y = 28 * dpr;
   ctx.textAlign = 'left';
   ctx.fillStyle = PALETTE.labelBright;
-  ctx.font = canvasFont(13 * dpr, true);
-  ctx.fillText(fittedName(ctx, text.name, W - 2 * x), x, y);
+  const font = canvasFont(13 * dpr, true);
+  ctx.font = font;
+  ctx.fillText(fittedName(ctx, text.name, W - 2 * x, font), x, y);
   y += 1.2 * step;
   ctx.font = canvasFont(10 * dpr);
   ctx.fillStyle = PALETTE.label;
@@ -126,8 +127,9 @@ export function overlayBoxes(ctx, W, H, text, dpr, left, footer) {
     m.dpr = dpr;
     const x = 20 * dpr;
     const step = 18 * dpr;
-    ctx.font = canvasFont(13 * dpr, true);
-    let width = ctx.measureText(fittedName(ctx, text.name, W - 2 * x)).width;
+    const font = canvasFont(13 * dpr, true);
+    ctx.font = font;
+    let width = ctx.measureText(fittedName(ctx, text.name, W - 2 * x, font)).width;
     ctx.font = canvasFont(10 * dpr);
     for (const line of text.lines) width = Math.max(width, ctx.measureText(line).width);
     // Glyphs reach a little past their advance and below the baseline.

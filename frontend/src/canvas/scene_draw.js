@@ -52,14 +52,14 @@ function sceneText(ctx, f, text, sx, sy, size, align, width) {
 
 // Measured widths of the body labels by font, so a frame measures nothing.
 const labelWidths = new Map();
-function labelWidth(ctx, label) {
+function labelWidth(ctx, label, font) {
   let known = labelWidths.get(label);
   if (!known) {
     known = { font: '', width: 0 };
     labelWidths.set(label, known);
   }
-  if (known.font !== ctx.font) {
-    known.font = ctx.font;
+  if (known.font !== font) {
+    known.font = font;
     known.width = ctx.measureText(label).width;
   }
   return known.width;
@@ -70,9 +70,10 @@ export function drawBody(ctx, f, sx, sy, radius, colour, label) {
   if (!Number.isFinite(sx) || !Number.isFinite(sy)) return;
   fillGlowingDisc(ctx, devX(f, sx), devY(f, sy), f.zoom * radius, colour, colour, 2 * radius, f.W, f.H);
   const size = 10 * f.dpr;
-  ctx.font = canvasFont(size);
+  const font = canvasFont(size);
+  ctx.font = font;
   ctx.fillStyle = PALETTE.labelBright;
-  sceneText(ctx, f, label, sx, sy + radius + 14 * f.dpr, size, 'center', labelWidth(ctx, label));
+  sceneText(ctx, f, label, sx, sy + radius + 14 * f.dpr, size, 'center', labelWidth(ctx, label, font));
 }
 
 // Device box that a body at scene (sx, sy) and its label may paint, for repainting it alone.
@@ -147,14 +148,15 @@ export function drawMarkers(ctx, f) {
   const { dpr, zoom } = f;
   const h = 5 * dpr;
   const reach = zoom * h + glowReach(6 * dpr);
-  for (const { px, py } of marks) {
-    const x = devX(f, px);
-    const y = devY(f, py);
+  for (let i = 0; i < marks.length; i++) {
+    const x = devX(f, marks[i].px);
+    const y = devY(f, marks[i].py);
     if (!boxShows(f, x - reach, y - reach, x + reach, y + reach)) continue;
     fillGlowingDiamond(ctx, x, y, zoom * h, PALETTE.milestone, 6 * dpr, f.W, f.H);
   }
   const F = 9 * dpr;
-  for (const { name, px, py, lx, b, w, moved } of marks) {
+  for (let i = 0; i < marks.length; i++) {
+    const { name, px, py, lx, b, w, moved } = marks[i];
     if (moved) {
       const ax = devX(f, px + h);
       const ay = devY(f, py);
@@ -198,6 +200,28 @@ export function drawUnder(ctx, f, stars) {
 
 export function drawMoon(ctx, f) {
   drawBody(ctx, f, f.moonX, f.moonY, 5 * f.dpr, PALETTE.moon, 'Moon');
+}
+
+// Device box that the milestones (diamonds, glows, labels, leader lines) may paint, into `out`;
+// an empty box (x0 > x1) without milestones.
+export function markersBox(ctx, f, out) {
+  const marks = f.scene.marksFor(ctx, f.dpr);
+  out[0] = Infinity;
+  out[1] = Infinity;
+  out[2] = -Infinity;
+  out[3] = -Infinity;
+  const { dpr, zoom } = f;
+  const reach = zoom * 5 * dpr + glowReach(6 * dpr);
+  const F = 9 * dpr;
+  for (const { px, py, lx, b, w } of marks) {
+    const x = devX(f, px);
+    const y = devY(f, py);
+    out[0] = Math.min(out[0], x - reach);
+    out[1] = Math.min(out[1], y - reach, devY(f, b - F) - 2);
+    out[2] = Math.max(out[2], x + reach, devX(f, lx + w) + 2);
+    out[3] = Math.max(out[3], y + reach, devY(f, b + 0.4 * F) + 2);
+  }
+  return out;
 }
 
 // The milestones again over the Moon, within its box only.

@@ -13,7 +13,7 @@ import { placeLabels } from './labels.js';
 import { OverlayTexts, drawOverlayText, overlayBoxes } from './overlay.js';
 import { attachInput } from './interaction.js';
 import {
-  bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder,
+  bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
 } from './scene_draw.js';
 import { KeptLayers } from './kept_layers.js';
 
@@ -205,9 +205,20 @@ export class TrajectoryView {
     this.#now = now;
     this.#text = text;
     const steps = this.#steps;
-    layers.compose(ctx, f.W, f.H, this.#layerKey(f), steps.below, cislunar ? steps.marks : null,
-      moonBox, steps.moon, steps.marksIn, steps.top);
+    const key = this.#layerKey(f);
+    if (cislunar && key !== this.#marksKey) {
+      markersBox(ctx, f, this.#marksBox);
+      this.#marksKey = key;
+    }
+    // The milestones need lifting over the Moon only where the two meet.
+    const b = this.#marksBox;
+    const meet = moonBox && moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
+    layers.compose(ctx, f.W, f.H, key, steps.below, cislunar ? steps.marks : null,
+      moonBox, meet, steps.moon, steps.marksIn, steps.top);
   }
+
+  #marksBox = [0, 0, 0, 0];
+  #marksKey = -1;
 
   // The frame's drawing steps, made once so a frame makes no new functions.
   #now = 0;

@@ -1,27 +1,27 @@
 // Frames composed from the kept layers against the same state drawn whole, in Debian's chromium:
 // at several zooms, pans and times, in both views, at device ratio 1 and 2. The layers are
-// copied pixel for pixel; the milestones' glows, blurred on the kept canvas rather than on the
-// frame, come out a few levels apart in places.
+// copied pixel for pixel; a glow drawn over a copied picture (the craft's, each frame) comes out
+// up to a few levels apart in colour from the same glow drawn over the picture itself.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { canvasSession } from './canvas_support.js';
 
 // Largest difference at any pixel of the opacity or of a colour channel times the opacity (the
 // canvas is seen over the panel's background), out of 255.
-const TOLERANCE = 5;
+const TOLERANCE = 3;
 
 const session = canvasSession();
 
 // Installs a settable clock and a mission on the fixture page: a lunar loop with its Moon track
 // and milestones, or a heliocentric spiral; samples every 20 minutes over 10 days.
-async function openView(dpr, lunar) {
+async function openView(dpr, lunar, { moonOnTrack = false } = {}) {
   const context = await session.browser.newContext({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: dpr });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(session.server.url);
   await page.waitForFunction(() => window.viewReady === true);
-  await page.evaluate((lunar) => {
+  await page.evaluate(([lunar, moonOnTrack]) => {
     const T0 = Date.UTC(2026, 3, 1);
     const DAY = 86400000;
     window.clock = T0 + 3 * DAY;
@@ -44,9 +44,11 @@ async function openView(dpr, lunar) {
       date: iso(T0 + d * DAY), met_seconds: null }));
     const mission = { id: 'm', name: 'Layered', status: 'active', mission_type: lunar ? 'crewed_lunar' : 'heliocentric',
       reference_frame: 'earth_centered', launch_date: iso(T0 - DAY), milestones };
-    window.view.setData(mission, points, lunar ? moon : []);
+    // The Moon may follow the craft's own track, an hour behind, to pass over its milestones.
+    const moonPoints = moonOnTrack ? points.map((p, i) => ({ ...points[Math.max(0, i - 3)], timestamp: p.timestamp })) : moon;
+    window.view.setData(mission, points, lunar ? moonPoints : []);
     cancelAnimationFrame(window.view.animationId);
-  }, lunar);
+  }, [lunar, moonOnTrack]);
   return { page, context, errors };
 }
 
@@ -142,12 +144,16 @@ test('frames from the kept layers match the whole draw of the same state', async
 
 // The craft crossing the milestone layer and the Moon (cislunar) while the layers stay: the
 // boxes repainted each frame have to restore what the craft left.
-test('a moving craft leaves no trace on the kept picture', async () => {
-  const { page, context } = await openView(2, true);
-  const start = await page.evaluate(() => window.clock);
-  const states = [{ zoom: 3, about: [0.55, 0.4] }];
-  for (let k = 1; k <= 12; k++) states.push({ clock: `+${k * 7}m` });
-  const r = await compare(page, resolveClock(states, start));
-  assert.ok(r.worst <= TOLERANCE, `differs by ${r.worst} at ${r.differing} pixels in ${r.box}`);
-  await context.close();
+test('a moving craft and Moon leave no trace on the kept picture; the milestones stay over the Moon', async () => {
+  for (const moonOnTrack of [false, true]) {
+    const { page, context } = await openView(2, true, { moonOnTrack });
+    const start = await page.evaluate(() => window.clock);
+    // Twelve frames five minutes apart: the Moon, an hour behind on the craft's track, ends on the
+    // milestone at three days.
+    const states = [{ zoom: 3, about: [0.55, 0.4] }];
+    for (let k = 1; k <= 12; k++) states.push({ clock: '+5m' });
+    const r = await compare(page, resolveClock(states, start));
+    assert.ok(r.worst <= TOLERANCE, `differs by ${r.worst} at ${r.differing} pixels in ${r.box}`);
+    await context.close();
+  }
 });
