@@ -75,6 +75,30 @@ class Boxes {
     }
   }
 
+  // Merges boxes that overlap into their bounding box until none do, so no pixel is copied
+  // twice.
+  disjoint() {
+    const v = this.v;
+    for (let merged = true; merged;) {
+      merged = false;
+      for (let i = 0; i < this.n && !merged; i++) {
+        for (let j = i + 1; j < this.n && !merged; j++) {
+          const a = 4 * i;
+          const b = 4 * j;
+          if (v[a] < v[b + 2] && v[b] < v[a + 2] && v[a + 1] < v[b + 3] && v[b + 1] < v[a + 3]) {
+            v[a] = Math.min(v[a], v[b]);
+            v[a + 1] = Math.min(v[a + 1], v[b + 1]);
+            v[a + 2] = Math.max(v[a + 2], v[b + 2]);
+            v[a + 3] = Math.max(v[a + 3], v[b + 3]);
+            v.copyWithin(b, 4 * (this.n - 1), 4 * this.n);
+            this.n--;
+            merged = true;
+          }
+        }
+      }
+    }
+  }
+
   #mergeAll() {
     const v = this.v;
     for (let i = 1; i < this.n; i++) {
@@ -88,20 +112,21 @@ class Boxes {
 
 }
 
-// Copies the layer into the union of the boxes (a clip, so overlaps are copied once and the
-// copy is the plain whole-canvas one), over what is there or in place of it.
-function copyBoxes(ctx, layer, boxes, replace) {
+// Puts the layer's pixels in place of the canvas's in each box: under a clip of that one
+// rectangle, the whole-canvas copy (the canvas's fastest; a copy of a part, or a clip of several
+// rectangles, costs more).
+function copyBoxes(ctx, layer, boxes) {
   const v = boxes.v;
-  ctx.save();
-  ctx.beginPath();
   for (let i = 0; i < boxes.n; i++) {
     const k = 4 * i;
+    ctx.save();
+    ctx.beginPath();
     ctx.rect(v[k], v[k + 1], v[k + 2] - v[k], v[k + 3] - v[k + 1]);
+    ctx.clip();
+    ctx.clearRect(v[k], v[k + 1], v[k + 2] - v[k], v[k + 3] - v[k + 1]);
+    ctx.drawImage(layer.canvas, 0, 0);
+    ctx.restore();
   }
-  ctx.clip();
-  if (replace) ctx.clearRect(0, 0, layer.canvas.width, layer.canvas.height);
-  ctx.drawImage(layer.canvas, 0, 0);
-  ctx.restore();
 }
 
 export class KeptLayers {
@@ -165,14 +190,15 @@ export class KeptLayers {
       boxes.addAll(this.#last, W, H);
       boxes.addAll(this.#now, W, H);
     }
-    if (boxes.n > 0) copyBoxes(ctx, this.#scene, boxes, true);
+    boxes.disjoint();
+    copyBoxes(ctx, this.#scene, boxes);
     if (moonBox) {
       const moon = this.#moon;
       moon.clear();
       moon.add(moonBox[0], moonBox[1], moonBox[2], moonBox[3], W, H);
       const lift = drawMarks && marksOverMoon;
       if (moon.n > 0) {
-        if (lift) copyBoxes(ctx, this.#below, moon, true);
+        if (lift) copyBoxes(ctx, this.#below, moon);
         drawMoon(ctx);
         if (lift) drawMarksIn(ctx, moon.v);
       }
