@@ -34,15 +34,6 @@ class Layer {
     return true;
   }
 
-  release() {
-    if (this.canvas) {
-      this.canvas.width = 0;
-      this.canvas.height = 0;
-    }
-    this.canvas = null;
-    this.ctx = null;
-    this.key = null;
-  }
 }
 
 // Boxes as flat [x0, y0, x1, y1, ...] in whole device pixels, clipped to the canvas; past eight
@@ -149,12 +140,6 @@ export class KeptLayers {
 
   // The canvas was drawn by other means (placeholder, whole draw, resize).
   invalidate() {
-    this.#shown = false;
-  }
-
-  release() {
-    this.#scene.release();
-    this.#below.release();
     this.#shown = false;
   }
 
