@@ -32,11 +32,10 @@ export function overlayText(mission, point, now) {
     const met = elapsedSeconds(mission, now);
     if (met > 0) lines.push(`MET: T+${formatClock(met)}`);
   }
-  const t = parseTime(point.timestamp);
   return {
-    name: String(mission.name ?? ''),
+    name: mission.name,
     lines,
-    footer: Number.isFinite(t) ? `Est. from ${footerTime(t)} UTC` : '',
+    footer: `Est. from ${footerTime(parseTime(point.timestamp))} UTC`,
   };
 }
 

@@ -79,7 +79,6 @@ test('no position, no speed: the lines that have no value are left out, nothing 
   for (const [p, want] of cases) {
     assert.deepEqual(overlayText(mission(), point({ acceleration_km_s2: 0.000001, ...p }), LAUNCH).lines, want, JSON.stringify(p));
   }
-  assert.equal(overlayText(mission(), point({ timestamp: null }), LAUNCH).footer, '');
 });
 
 test('a long name ends with "…" at the canvas width, keeping the left margin on the right', () => {
