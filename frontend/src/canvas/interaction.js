@@ -3,13 +3,25 @@
 
 export const WHEEL_STEP = 1.15;
 
+// The zooms at which the view still computes: every size and place the canvas is given stays
+// a finite, non-zero single-precision number (the canvas keeps them so), for scenes up to 10^4
+// device pixels across. A step that would leave this range is not taken.
+export const ZOOM_MIN = 1e-30;
+export const ZOOM_MAX = 1e30;
+
 const dpr = () => window.devicePixelRatio || 1;
 
 // Zoom by k about the canvas point (px, py), device pixels: that point keeps its scene point.
+// Returns whether the step was taken.
 export function zoomAbout(view, k, px, py) {
-  view.panX = px - (px - view.panX) * k;
-  view.panY = py - (py - view.panY) * k;
-  view.zoom *= k;
+  const zoom = view.zoom * k;
+  const panX = px - (px - view.panX) * k;
+  const panY = py - (py - view.panY) * k;
+  if (!(zoom >= ZOOM_MIN && zoom <= ZOOM_MAX) || !Number.isFinite(panX) || !Number.isFinite(panY)) return false;
+  view.panX = panX;
+  view.panY = panY;
+  view.zoom = zoom;
+  return true;
 }
 
 // Client (CSS pixel) position to canvas device pixels.
@@ -68,16 +80,35 @@ export function onTouchMove(view, e) {
   }
 }
 
+// A cancelled touch (the system took the gesture) ends it as if every finger were lifted.
+export function onTouchCancel(view) {
+  view.isDragging = false;
+  view.lastPinchDist = 0;
+}
+
 export function onTouchEnd(view, e) {
   const t = e.touches;
   if (t.length === 0) {
-    view.isDragging = false;
-    view.lastPinchDist = 0;
+    onTouchCancel(view);
   } else if (t.length === 1) {
     // One finger of a pinch lifted: go on as a drag from the other, without a jump.
     view.lastPinchDist = 0;
     startDrag(view, t[0].clientX, t[0].clientY);
   }
+}
+
+// Calls `changed` whenever the device pixel ratio changes, through a resolution query for the
+// present ratio, asked anew after each change.
+export function watchPixelRatio(changed) {
+  if (typeof window.matchMedia !== 'function') return;
+  const listen = () => {
+    const query = window.matchMedia(`(resolution: ${dpr()}dppx)`);
+    query.addEventListener('change', () => {
+      listen();
+      changed();
+    }, { once: true });
+  };
+  listen();
 }
 
 export function attachInput(view) {
@@ -99,8 +130,12 @@ export function attachInput(view) {
   canvas.addEventListener('touchstart', (e) => onTouchStart(view, e), { passive: false });
   canvas.addEventListener('touchmove', (e) => onTouchMove(view, e), { passive: false });
   canvas.addEventListener('touchend', (e) => onTouchEnd(view, e));
+  canvas.addEventListener('touchcancel', () => onTouchCancel(view));
   canvas.addEventListener('dblclick', () => view.resetView());
   const reset = document.getElementById('reset-view');
   if (reset) reset.addEventListener('click', () => view.resetView());
+  // A change of the device pixel ratio alone (the window moved to a screen of another scale)
+  // sizes the canvas as a window resize does.
+  watchPixelRatio(() => view.resize());
   canvas.style.cursor = 'grab';
 }

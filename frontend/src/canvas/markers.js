@@ -17,7 +17,8 @@ export function milestonePlaces(mission, points, toScreen) {
     // No time, or an unreadable one: no place rather than a marker at NaN.
     if (t == null || Number.isNaN(t) || t < tFirst || t > tLast) continue;
     const [px, py] = toScreen(interpolateAt(points, t).point);
-    out.push({ name: ms.name, px, py });
+    // Between samples without a position: nowhere to put it.
+    if (Number.isFinite(px) && Number.isFinite(py)) out.push({ name: ms.name, px, py });
   }
   return out;
 }

@@ -2,8 +2,10 @@
 // of the sample shown at the lower right.
 import { PALETTE, canvasFont } from './palette.js';
 import { formatClock, formatDistancePrecise, parseTime } from '../format.js';
+import { hasPosition } from './geometry.js';
 
 const two = (n) => String(n).padStart(2, '0');
+const ELLIPSIS = '…';
 
 // "YYYY-MM-DD HH:MM" in UTC, seconds dropped.
 export function footerTime(ms) {
@@ -12,16 +14,22 @@ export function footerTime(ms) {
     `${two(d.getUTCHours())}:${two(d.getUTCMinutes())}`;
 }
 
-// The overlay's texts for a mission and its current sample at time now (ms).
+// Whole seconds since launch at now (ms); NaN without a readable launch date.
+const elapsedSeconds = (mission, now) => Math.floor((now - parseTime(mission.launch_date)) / 1000);
+
+// The overlay's texts for a mission and its current sample at time now (ms). A sample without
+// a position has no distance or speed line; a missing speed has no speed line.
 export function overlayText(mission, point, now) {
   const lines = [];
-  const dist = Math.sqrt(point.x * point.x + point.y * point.y + point.z * point.z);
-  lines.push(`Distance: ${formatDistancePrecise(dist)}`);
-  lines.push(`Speed: ${point.speed_km_s.toFixed(2)} km/s`);
+  if (hasPosition(point)) {
+    const dist = Math.sqrt(point.x * point.x + point.y * point.y + point.z * point.z);
+    lines.push(`Distance: ${formatDistancePrecise(dist)}`);
+    if (Number.isFinite(point.speed_km_s)) lines.push(`Speed: ${point.speed_km_s.toFixed(2)} km/s`);
+  }
   const acc = point.acceleration_km_s2;
-  if (acc != null) lines.push(`Accel: ${acc >= 0 ? '+' : ''}${(acc * 1000).toFixed(4)} m/s²`);
+  if (Number.isFinite(acc)) lines.push(`Accel: ${acc >= 0 ? '+' : ''}${(acc * 1000).toFixed(4)} m/s²`);
   if (mission.status === 'active') {
-    const met = Math.floor((now - parseTime(mission.launch_date)) / 1000);
+    const met = elapsedSeconds(mission, now);
     if (met > 0) lines.push(`MET: T+${formatClock(met)}`);
   }
   return {
@@ -31,14 +39,69 @@ export function overlayText(mission, point, now) {
   };
 }
 
+// The overlay's texts, made anew only when the mission, the sample or the elapsed second
+// changes, so a frame between those allocates nothing.
+export class OverlayTexts {
+  #mission = null;
+  #point = null;
+  #second = NaN;
+  #text = null;
+
+  get(mission, point, now) {
+    const second = mission.status === 'active' ? elapsedSeconds(mission, now) : 0;
+    if (mission !== this.#mission || point !== this.#point || second !== this.#second || !this.#text) {
+      this.#mission = mission;
+      this.#point = point;
+      this.#second = second;
+      this.#text = overlayText(mission, point, now);
+    }
+    return this.#text;
+  }
+
+  clear() {
+    this.#text = null;
+    this.#mission = null;
+    this.#point = null;
+  }
+}
+
+// The longest start of `text` that fits `max` pixels in the context's font, ended with "…"
+// when cut.
+export function fitText(ctx, text, max) {
+  if (ctx.measureText(text).width <= max) return text;
+  const chars = Array.from(text);
+  let lo = 0;
+  let hi = chars.length;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (ctx.measureText(chars.slice(0, mid).join('') + ELLIPSIS).width <= max) lo = mid;
+    else hi = mid - 1;
+  }
+  return chars.slice(0, lo).join('') + ELLIPSIS;
+}
+
+// The name as drawn on a canvas W wide: cut to the canvas, with the left margin kept on the
+// right too. Remembered for the last name, width and font.
+const fitted = { text: '', max: 0, font: '', result: '' };
+function fittedName(ctx, text, max, font) {
+  if (fitted.text !== text || fitted.max !== max || fitted.font !== font) {
+    fitted.text = text;
+    fitted.max = max;
+    fitted.font = font;
+    fitted.result = fitText(ctx, text, max);
+  }
+  return fitted.result;
+}
+
 export function drawOverlayText(ctx, W, H, text, dpr) {
   const x = 20 * dpr;
-  let y = 28 * dpr;
   const step = 18 * dpr;
+  let y = 28 * dpr;
   ctx.textAlign = 'left';
   ctx.fillStyle = PALETTE.labelBright;
-  ctx.font = canvasFont(13 * dpr, true);
-  ctx.fillText(text.name, x, y);
+  const font = canvasFont(13 * dpr, true);
+  ctx.font = font;
+  ctx.fillText(fittedName(ctx, text.name, W - 2 * x, font), x, y);
   y += 1.2 * step;
   ctx.font = canvasFont(10 * dpr);
   ctx.fillStyle = PALETTE.label;
@@ -49,4 +112,39 @@ export function drawOverlayText(ctx, W, H, text, dpr) {
   ctx.textAlign = 'right';
   ctx.font = canvasFont(9 * dpr);
   ctx.fillText(text.footer, W - 15 * dpr, H - 15 * dpr);
+}
+
+// Device boxes the overlay paints on a W by H canvas, the upper left column and the footer, as
+// [x0, y0, x1, y1] into `left` and `footer`; measured again only for new texts or sizes.
+const measured = { text: null, W: 0, H: 0, dpr: 0, left: [0, 0, 0, 0], footer: [0, 0, 0, 0] };
+export function overlayBoxes(ctx, W, H, text, dpr, left, footer) {
+  const m = measured;
+  if (m.text !== text || m.W !== W || m.H !== H || m.dpr !== dpr) {
+    m.text = text;
+    m.W = W;
+    m.H = H;
+    m.dpr = dpr;
+    const x = 20 * dpr;
+    const step = 18 * dpr;
+    const font = canvasFont(13 * dpr, true);
+    ctx.font = font;
+    let width = ctx.measureText(fittedName(ctx, text.name, W - 2 * x, font)).width;
+    ctx.font = canvasFont(10 * dpr);
+    for (const line of text.lines) width = Math.max(width, ctx.measureText(line).width);
+    // Glyphs reach a little past their advance and below the baseline.
+    const pad = 4 * dpr;
+    m.left[0] = 0;
+    m.left[1] = 0;
+    m.left[2] = x + width + pad;
+    m.left[3] = 28 * dpr + 1.2 * step + Math.max(0, text.lines.length - 1) * step + pad;
+    ctx.font = canvasFont(9 * dpr);
+    m.footer[0] = W - 15 * dpr - ctx.measureText(text.footer).width - pad;
+    m.footer[1] = H - 15 * dpr - 9 * dpr - pad;
+    m.footer[2] = W;
+    m.footer[3] = H;
+  }
+  for (let i = 0; i < 4; i++) {
+    left[i] = m.left[i];
+    footer[i] = m.footer[i];
+  }
 }

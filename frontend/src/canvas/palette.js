@@ -17,7 +17,16 @@ export const PALETTE = Object.freeze({
 
 export const STAR_COLOUR = '#ffffff';
 
-// A canvas font of the given size in device pixels.
+// A canvas font of the given size in device pixels; the texts are kept, so frames that set the
+// same fonts make no new strings.
+const fonts = new Map();
 export function canvasFont(px, bold = false) {
-  return `${bold ? 'bold ' : ''}${px}px "JetBrains Mono", monospace`;
+  const key = bold ? -px : px;
+  let font = fonts.get(key);
+  if (font === undefined) {
+    font = `${bold ? 'bold ' : ''}${px}px "JetBrains Mono", monospace`;
+    if (fonts.size > 64) fonts.clear();
+    fonts.set(key, font);
+  }
+  return font;
 }

@@ -1,42 +1,53 @@
-// Polylines of a track, built once as Path2D objects and reused from frame to frame.
+// Polylines of a track in device pixels, built as Path2D objects when the view changes and
+// reused from frame to frame.
 //
-// Consecutive samples that fall on one pixel column are drawn through four of them only (the
-// first, the lowest, the highest and the last, in track order), so the cost of a frame follows
-// the width of the canvas rather than the length of the track. What remains is thinned to the
-// samples that bend the line by more than a quarter of a pixel: a smooth arc needs a vertex only
-// every ten pixels or so, and the line drawn passes within that quarter pixel of every sample
-// the column pass kept.
+// Only the segments that can touch the canvas are kept; the path breaks where a segment lies
+// outside it or a sample has no position. Each run that remains is reduced in two passes whose
+// errors add up to at most a quarter of a device pixel: consecutive samples on one column an
+// eighth of a pixel wide are drawn through four of them only (the first, the lowest, the
+// highest and the last, in track order), which leaves every dropped sample within a column
+// width of the segment from the lowest to the highest; then the samples that bend the line by
+// less than an eighth of a pixel are dropped. So the cost of a frame follows the size of the
+// canvas rather than the length of the track.
 
-// Indices of samples 0..end to draw, for columns of the given width in scene units.
-export function decimateColumns(xs, ys, end, colWidth) {
+import { hasPosition } from './geometry.js';
+
+// Column width and thinning tolerance, device pixels.
+export const COLUMN_PX = 1 / 8;
+export const THIN_PX = 1 / 8;
+
+// Pushes a column's first, lowest, highest and last sample, in track order, each once.
+function pushColumn(kept, first, lo, hi, last) {
+  kept.push(first);
+  const a = lo < hi ? lo : hi;
+  const b = lo < hi ? hi : lo;
+  if (a !== first && a !== last) kept.push(a);
+  if (b !== a && b !== first && b !== last) kept.push(b);
+  if (last !== first) kept.push(last);
+}
+
+// Indices of samples from..to (inclusive) to draw, for columns of the given width.
+export function decimateColumns(xs, ys, from, to, colWidth) {
   const kept = [];
-  if (end < 0) return kept;
-  let col = Math.floor(xs[0] / colWidth);
-  let first = 0;
-  let lo = 0;
-  let hi = 0;
-  let last = 0;
-  const flush = () => {
-    kept.push(first);
-    const a = lo < hi ? lo : hi;
-    const b = lo < hi ? hi : lo;
-    if (a !== first && a !== last) kept.push(a);
-    if (b !== a && b !== first && b !== last) kept.push(b);
-    if (last !== first) kept.push(last);
-  };
-  for (let i = 1; i <= end; i++) {
+  if (to < from) return kept;
+  let col = Math.floor(xs[from] / colWidth);
+  let first = from;
+  let lo = from;
+  let hi = from;
+  let last = from;
+  for (let i = from + 1; i <= to; i++) {
     const c = Math.floor(xs[i] / colWidth);
     if (c === col) {
       last = i;
       if (ys[i] < ys[lo]) lo = i;
       if (ys[i] > ys[hi]) hi = i;
     } else {
-      flush();
+      pushColumn(kept, first, lo, hi, last);
       col = c;
       first = lo = hi = last = i;
     }
   }
-  flush();
+  pushColumn(kept, first, lo, hi, last);
   return kept;
 }
 
@@ -70,10 +81,9 @@ export function simplify(xs, ys, indices, tol) {
       const ex = px - t * dx;
       const ey = py - t * dy;
       const d = ex * ex + ey * ey;
-      if (d > worstD || Number.isNaN(d)) {
+      if (d > worstD) {
         worstD = d;
         worst = k;
-        if (Number.isNaN(d)) break;
       }
     }
     if (worst >= 0) {
@@ -86,68 +96,79 @@ export function simplify(xs, ys, indices, tol) {
   return out;
 }
 
-// Column width in scene units for a zoom: the largest power of two not wider than one device
-// pixel, so a path serves every zoom up to the next power of two.
-export function zoomLevel(zoom) {
-  if (!(zoom > 0) || !Number.isFinite(zoom)) return 0;
-  return Math.min(60, Math.max(-60, Math.ceil(Math.log2(zoom) - 1e-9)));
+// Whether the segment (ax, ay)-(bx, by) can touch the rectangle [x0, x1] x [y0, y1]: its box
+// meets the rectangle (false for a NaN end).
+function segmentNear(ax, ay, bx, by, x0, y0, x1, y1) {
+  // Math.min and Math.max give NaN for a NaN end, and every comparison with NaN fails.
+  return Math.min(ax, bx) <= x1 && Math.max(ax, bx) >= x0 && Math.min(ay, by) <= y1 && Math.max(ay, by) >= y0;
 }
 
-function polyline(xs, ys, indices) {
-  const path = new Path2D();
-  if (indices.length === 0) return path;
-  path.moveTo(xs[indices[0]], ys[indices[0]]);
-  for (let k = 1; k < indices.length; k++) path.lineTo(xs[indices[k]], ys[indices[k]]);
-  return path;
+// Runs [from, to] of samples 0..end whose consecutive segments all come within `margin` device
+// pixels of the W by H canvas. A lone sample makes no run.
+export function visibleRuns(xs, ys, end, W, H, margin) {
+  const runs = [];
+  const x0 = -margin;
+  const y0 = -margin;
+  const x1 = W + margin;
+  const y1 = H + margin;
+  let from = -1;
+  for (let i = 1; i <= end; i++) {
+    if (segmentNear(xs[i - 1], ys[i - 1], xs[i], ys[i], x0, y0, x1, y1)) {
+      if (from < 0) from = i - 1;
+    } else if (from >= 0) {
+      runs.push(from, i - 1);
+      from = -1;
+    }
+  }
+  if (from >= 0) runs.push(from, end);
+  return runs;
 }
 
-// A track laid out in scene coordinates, with its whole and travelled polylines cached per zoom
-// level (the travelled one also per end index).
+// A track laid out in scene coordinates (NaN where a sample has no position).
 export class TrackShape {
   constructor(points, toScene) {
     const n = points.length;
     this.xs = new Float64Array(n);
     this.ys = new Float64Array(n);
     for (let i = 0; i < n; i++) {
-      const [x, y] = toScene(points[i]);
-      this.xs[i] = x;
-      this.ys[i] = y;
+      if (hasPosition(points[i])) {
+        const [x, y] = toScene(points[i]);
+        this.xs[i] = x;
+        this.ys[i] = y;
+      } else {
+        this.xs[i] = NaN;
+        this.ys[i] = NaN;
+      }
     }
-    this.level = null;
-    this.whole = null;
-    this.prefixEnd = -1;
-    this.prefix = null;
+    // Device positions under the last view transform, laid out on demand.
+    this.dx = new Float64Array(n);
+    this.dy = new Float64Array(n);
+    this.mapKey = '';
   }
 
-  #setLevel(zoom) {
-    const level = zoomLevel(zoom);
-    if (level !== this.level) {
-      this.level = level;
-      this.whole = null;
-      this.prefix = null;
-      this.prefixEnd = -1;
+  #layout(zoom, panX, panY) {
+    const key = `${zoom} ${panX} ${panY}`;
+    if (key === this.mapKey) return;
+    this.mapKey = key;
+    const { xs, ys, dx, dy } = this;
+    for (let i = 0; i < xs.length; i++) {
+      dx[i] = panX + zoom * xs[i];
+      dy[i] = panY + zoom * ys[i];
     }
-    return 2 ** -level;
   }
 
-  #build(end, w) {
-    const kept = decimateColumns(this.xs, this.ys, end, w);
-    return polyline(this.xs, this.ys, simplify(this.xs, this.ys, kept, w / 4));
-  }
-
-  wholePath(zoom) {
-    const w = this.#setLevel(zoom);
-    if (!this.whole) this.whole = this.#build(this.xs.length - 1, w);
-    return this.whole;
-  }
-
-  // Samples 0..end inclusive.
-  prefixPath(end, zoom) {
-    const w = this.#setLevel(zoom);
-    if (!this.prefix || this.prefixEnd !== end) {
-      this.prefix = this.#build(end, w);
-      this.prefixEnd = end;
+  // Samples 0..end under the view transform, as a device-pixel path for a W by H canvas.
+  // `margin` covers the stroke's reach beyond its centre line.
+  path(end, view, W, H, margin) {
+    this.#layout(view.zoom, view.panX, view.panY);
+    const { dx, dy } = this;
+    const path = new Path2D();
+    const runs = visibleRuns(dx, dy, Math.min(end, dx.length - 1), W, H, margin);
+    for (let r = 0; r < runs.length; r += 2) {
+      const kept = simplify(dx, dy, decimateColumns(dx, dy, runs[r], runs[r + 1], COLUMN_PX), THIN_PX);
+      path.moveTo(dx[kept[0]], dy[kept[0]]);
+      for (let k = 1; k < kept.length; k++) path.lineTo(dx[kept[k]], dy[kept[k]]);
     }
-    return this.prefix;
+    return path;
   }
 }

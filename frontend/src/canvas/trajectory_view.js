@@ -1,29 +1,86 @@
 // The page's trajectory renderer: one canvas, drawn in device pixels, at most ten frames a second.
-import { PALETTE, STAR_COLOUR, canvasFont } from './palette.js';
+//
+// What a frame shows is drawn from layers kept since the last change of data, size, device
+// ratio, zoom or pan (and of the travelled part of the path); each frame draws anew only the
+// Moon, the craft and the overlay, in the boxes they cover. `drawWhole` draws the same frame
+// without the layers.
+import { PALETTE, canvasFont } from './palette.js';
 import { generateStars } from './stars.js';
-import {
-  MOON_ORBIT_KM, auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex,
-} from './geometry.js';
+import { cislunarFrame, genericFrame, hasPosition, interpolateAt, meanMoonAngle, nowIndex, MOON_ORBIT_KM } from './geometry.js';
 import { TrackShape } from './paths.js';
 import { milestonePlaces } from './markers.js';
 import { placeLabels } from './labels.js';
-import { drawOverlayText, overlayText } from './overlay.js';
+import { OverlayTexts, drawOverlayText, overlayBoxes } from './overlay.js';
 import { attachInput } from './interaction.js';
+import {
+  bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
+} from './scene_draw.js';
+import { KeptLayers } from './kept_layers.js';
 
 const FRAME_INTERVAL_MS = 1000 / 10;
-const TAU = Math.PI * 2;
 
 // One star field per page, replaced whole when the canvas size changes.
 let stars = [];
 
 const devicePixelRatio = () => window.devicePixelRatio || 1;
 
+const viewKind = (type) => (type === 'crewed_lunar' ? 'cislunar' : 'generic');
+const genericMode = (type) => (type === 'lagrange' ? 'earth_centered' : 'sun_centered');
+
+// The layout of a track (and Moon track) for one canvas size.
+function makeScene(kind, points, moonPoints, W, H) {
+  const frame = kind === 'cislunar' ? cislunarFrame(points, W, H) : genericFrame(points, W, H);
+  const toScene = frame && ((p) => [frame.sx(p), frame.sy(p)]);
+  const scene = {
+    kind, points, moonPoints, W, H, frame,
+    track: frame && new TrackShape(points, toScene),
+    moon: frame && kind === 'cislunar' && moonPoints.length > 0 ? new TrackShape(moonPoints, toScene) : null,
+    moonPath: null,
+    moonPathKey: '',
+    paths: new Map(),
+    places: null,
+    marks: null,
+    marksDpr: 0,
+    mission: null,
+  };
+  // Milestone places and their labels' places, in scene pixels, for a device ratio.
+  scene.marksFor = (ctx, dpr) => {
+    if (scene.marksDpr !== dpr) {
+      const F = 9 * dpr;
+      const h = 5 * dpr;
+      const c = 4 * dpr;
+      ctx.font = canvasFont(F);
+      const labels = scene.places.map(({ name, px, py }) => ({
+        lx: px + h + c, b0: py + 0.35 * F, w: ctx.measureText(name).width,
+      }));
+      const spots = placeLabels(labels, F, F + 3 * dpr, c);
+      scene.marks = scene.places.map((p, i) => ({ ...p, ...labels[i], ...spots[i] }));
+      scene.marksDpr = dpr;
+    }
+    return scene.marks;
+  };
+  return scene;
+}
+
 export class TrajectoryView {
-  // Layout of the current track for the current canvas size, rebuilt when either changes.
   #scene = null;
+  #sceneVersion = 0;
   #dpr = 1;
-  // The stars' circles for the present field and pixel ratio.
-  #starPaths = { stars: null, dpr: 0, paths: [] };
+  #layers = new KeptLayers();
+  #overlay = new OverlayTexts();
+  // The present frame, reused from frame to frame.
+  #f = {
+    W: 0, H: 0, dpr: 1, zoom: 1, panX: 0, panY: 0, kind: 'generic', mode: 'sun_centered', scene: null,
+    m: 0, craftX: NaN, craftY: NaN, moonX: NaN, moonY: NaN,
+  };
+  #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
+  #box = [0, 0, 0, 0];
+  #moonBox = [0, 0, 0, 0];
+  #footerBox = [0, 0, 0, 0];
+  #moonLabelWidth = 0;
+  // What the kept layers were drawn for, and their key: a counter moved on at each change.
+  #drawnFor = { version: -1, W: 0, H: 0, dpr: 0, zoom: NaN, panX: NaN, panY: NaN, m: -1 };
+  #key = 0;
 
   constructor(canvas) {
     this.canvas = canvas;
@@ -52,6 +109,7 @@ export class TrajectoryView {
     this.mission = mission;
     this.points = points;
     this.moonPoints = moonPoints;
+    this.#clearCurrent();
     this.resetView();
     this.ensureCanvasSize();
     this.draw();
@@ -62,9 +120,16 @@ export class TrajectoryView {
     cancelAnimationFrame(this.animationId);
     this.mission = mission;
     this.points = [];
+    this.#clearCurrent();
     this.resetView();
     this.ensureCanvasSize();
     this.draw();
+  }
+
+  #clearCurrent() {
+    this.currentPoint = null;
+    this.currentIdx = 0;
+    this.#overlay.clear();
   }
 
   resetView() {
@@ -91,6 +156,7 @@ export class TrajectoryView {
     const [w, h] = this.#layoutPixelSize();
     this.canvas.width = w;
     this.canvas.height = h;
+    this.#layers.invalidate();
     this.#regenerateStarsIfResized();
     this.draw();
   }
@@ -100,6 +166,7 @@ export class TrajectoryView {
     if (w === this.canvas.width && h === this.canvas.height) return;
     this.canvas.width = w;
     this.canvas.height = h;
+    this.#layers.invalidate();
     this.#regenerateStarsIfResized();
   }
 
@@ -116,49 +183,193 @@ export class TrajectoryView {
     this.animationId = requestAnimationFrame(frame);
   }
 
+  // One frame, from the kept layers.
   draw() {
+    const f = this.#prepare();
+    if (!f) return;
     const { ctx } = this;
-    const W = this.canvas.width;
-    const H = this.canvas.height;
-    this.#dpr = devicePixelRatio();
-    ctx.clearRect(0, 0, W, H);
-    this.drawStars();
-    if (!this.mission || this.points.length === 0) {
-      this.drawLoading();
-      return;
+    const now = Date.now();
+    const layers = this.#layers;
+    layers.beginFrame();
+    const cislunar = f.kind === 'cislunar';
+    const moonBox = cislunar && Number.isFinite(f.moonX)
+      ? bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#moonBox) : null;
+    if (moonBox) layers.addBox(moonBox, f.W, f.H);
+    if (Number.isFinite(f.craftX)) layers.addBox(craftBox(f, this.#box), f.W, f.H);
+    const text = this.#overlayText(now);
+    if (text) {
+      overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#box, this.#footerBox);
+      layers.addBox(this.#box, f.W, f.H);
+      layers.addBox(this.#footerBox, f.W, f.H);
     }
-    ctx.save();
-    ctx.translate(this.panX, this.panY);
-    ctx.scale(this.zoom, this.zoom);
-    switch (this.mission.mission_type) {
-      case 'crewed_lunar': this.drawCislunar(); break;
-      case 'lagrange': this.drawLagrange(); break;
-      case 'interstellar': this.drawInterstellar(); break;
-      default: this.drawHeliocentric(); break;
+    this.#now = now;
+    this.#text = text;
+    const steps = this.#steps;
+    const key = this.#layerKey(f);
+    if (cislunar && key !== this.#marksKey) {
+      markersBox(ctx, f, this.#marksBox);
+      this.#marksKey = key;
     }
-    ctx.restore();
-    if (this.currentPoint) this.drawInfoOverlay(ctx, W, H, this.currentPoint);
+    // The milestones need lifting over the Moon only where the two meet.
+    const b = this.#marksBox;
+    const meet = moonBox && moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
+    layers.compose(ctx, f.W, f.H, key, steps.below, cislunar ? steps.marks : null,
+      moonBox, meet, steps.moon, steps.marksIn, steps.top);
   }
 
-  drawStars() {
+  #marksBox = [0, 0, 0, 0];
+  #marksKey = -1;
+
+  // The frame's drawing steps, made once so a frame makes no new functions.
+  #now = 0;
+  #text = null;
+  #steps = {
+    below: (c) => drawUnder(c, this.#f, stars),
+    marks: (c) => drawMarkers(c, this.#f),
+    moon: (c) => drawMoon(c, this.#f),
+    marksIn: (c, box) => drawMarkersIn(c, this.#f, box),
+    top: (c) => this.#drawTop(c, this.#f, this.#now, this.#text),
+  };
+
+  // The same frame drawn whole, without the kept layers.
+  drawWhole() {
+    const f = this.#prepare();
+    if (!f) return;
     const { ctx } = this;
-    const dpr = this.#dpr;
-    const cache = this.#starPaths;
-    if (cache.stars !== stars || cache.dpr !== dpr) {
-      cache.stars = stars;
-      cache.dpr = dpr;
-      cache.paths = stars.map((star) => {
-        const path = new Path2D();
-        path.arc(star.x, star.y, star.r * dpr, 0, TAU);
-        return path;
-      });
+    const now = Date.now();
+    this.#layers.invalidate();
+    ctx.clearRect(0, 0, f.W, f.H);
+    drawUnder(ctx, f, stars);
+    if (f.kind === 'cislunar') {
+      drawMoon(ctx, f);
+      drawMarkers(ctx, f);
     }
-    ctx.fillStyle = STAR_COLOUR;
-    for (let i = 0; i < stars.length; i++) {
-      ctx.globalAlpha = stars[i].a;
-      ctx.fill(cache.paths[i]);
+    this.#drawTop(ctx, f, now, this.#overlayText(now));
+  }
+
+  #drawTop(ctx, f, now, text) {
+    drawCraft(ctx, f, now);
+    if (text) this.drawInfoOverlay(ctx, f.W, f.H, this.currentPoint, text);
+  }
+
+  #overlayText(now) {
+    return this.currentPoint ? this.#overlay.get(this.mission, this.currentPoint, now) : null;
+  }
+
+  // The frame's state: sizes, transform, the now index and the moving bodies' places; the
+  // current point updated. Draws the placeholder and gives null when there is nothing to show.
+  #prepare() {
+    const W = this.canvas.width;
+    const H = this.canvas.height;
+    const dpr = devicePixelRatio();
+    this.#dpr = dpr;
+    if (!this.mission || this.points.length === 0) {
+      this.#layers.invalidate();
+      this.ctx.clearRect(0, 0, W, H);
+      drawStars(this.ctx, stars, dpr);
+      this.drawLoading();
+      return null;
     }
-    ctx.globalAlpha = 1;
+    const type = this.mission.mission_type;
+    const kind = viewKind(type);
+    const scene = this.#sceneFor(kind, W, H);
+    const f = this.#f;
+    f.W = W;
+    f.H = H;
+    f.dpr = dpr;
+    f.zoom = this.zoom;
+    f.panX = this.panX;
+    f.panY = this.panY;
+    f.kind = kind;
+    f.mode = genericMode(type);
+    f.scene = scene;
+    f.craftX = NaN;
+    f.craftY = NaN;
+    f.moonX = NaN;
+    f.moonY = NaN;
+    if (!scene.frame) {
+      // A generic track on its centre: no view, the current point as it was.
+      f.m = 0;
+      return this.#emptyFrame(f);
+    }
+    const now = Date.now();
+    const { points } = this;
+    const { frame } = scene;
+    f.m = nowIndex(points, now);
+    if (kind === 'cislunar') {
+      const at = interpolateAt(points, now, this.#at);
+      f.craftX = frame.sx(at.point);
+      f.craftY = frame.sy(at.point);
+      this.#placeMoon(f, now);
+      this.currentIdx = at.index;
+    } else {
+      const p = points[f.m];
+      if (hasPosition(p)) {
+        f.craftX = frame.sx(p);
+        f.craftY = frame.sy(p);
+      }
+      this.currentIdx = f.m;
+    }
+    this.currentPoint = points[this.currentIdx];
+    return f;
+  }
+
+  #emptyFrame(f) {
+    const { ctx } = this;
+    this.#layers.invalidate();
+    ctx.clearRect(0, 0, f.W, f.H);
+    drawStars(ctx, stars, f.dpr);
+    const text = this.#overlayText(Date.now());
+    if (text) this.drawInfoOverlay(ctx, f.W, f.H, this.currentPoint, text);
+    return null;
+  }
+
+  #placeMoon(f, now) {
+    const { frame } = f.scene;
+    if (this.moonPoints.length > 0) {
+      const at = interpolateAt(this.moonPoints, now, this.#at);
+      f.moonX = frame.sx(at.point);
+      f.moonY = frame.sy(at.point);
+    } else {
+      const theta = meanMoonAngle(now);
+      f.moonX = frame.cx + Math.cos(theta) * MOON_ORBIT_KM * frame.s;
+      f.moonY = frame.cy - Math.sin(theta) * MOON_ORBIT_KM * frame.s;
+    }
+  }
+
+  // The key of what the kept layers show; any change draws them anew. The travelled part of the
+  // path moves on only with the now index.
+  #layerKey(f) {
+    const d = this.#drawnFor;
+    if (d.version !== this.#sceneVersion || d.W !== f.W || d.H !== f.H || d.dpr !== f.dpr ||
+        d.zoom !== f.zoom || d.panX !== f.panX || d.panY !== f.panY || d.m !== f.m) {
+      d.version = this.#sceneVersion;
+      d.W = f.W;
+      d.H = f.H;
+      d.dpr = f.dpr;
+      d.zoom = f.zoom;
+      d.panX = f.panX;
+      d.panY = f.panY;
+      d.m = f.m;
+      this.#key++;
+    }
+    return this.#key;
+  }
+
+  #sceneFor(kind, W, H) {
+    const s = this.#scene;
+    if (s && s.kind === kind && s.points === this.points && s.moonPoints === this.moonPoints &&
+        s.W === W && s.H === H && s.mission === this.mission) {
+      return s;
+    }
+    const scene = makeScene(kind, this.points, this.moonPoints, W, H);
+    scene.mission = this.mission;
+    scene.places = scene.frame ? milestonePlaces(this.mission, this.points, scene.frame.toScreen) : [];
+    this.ctx.font = canvasFont(10 * this.#dpr);
+    this.#moonLabelWidth = this.ctx.measureText('Moon').width;
+    this.#scene = scene;
+    this.#sceneVersion++;
+    return scene;
   }
 
   drawLoading() {
@@ -170,204 +381,7 @@ export class TrajectoryView {
     ctx.fillText(text, this.canvas.width / 2, this.canvas.height / 2);
   }
 
-  // The layout of the track (and Moon track) for this canvas size, cached across frames.
-  #sceneFor(kind) {
-    const W = this.canvas.width;
-    const H = this.canvas.height;
-    const s = this.#scene;
-    if (s && s.kind === kind && s.points === this.points && s.moonPoints === this.moonPoints &&
-        s.W === W && s.H === H) {
-      return s;
-    }
-    const frame = kind === 'cislunar' ? cislunarFrame(this.points, W, H) : genericFrame(this.points, W, H);
-    const track = frame && new TrackShape(this.points, frame.toScreen);
-    const moon = frame && kind === 'cislunar' && this.moonPoints.length > 0
-      ? new TrackShape(this.moonPoints, frame.toScreen) : null;
-    this.#scene = { kind, points: this.points, moonPoints: this.moonPoints, W, H, frame, track, moon };
-    return this.#scene;
-  }
-
-  #strokePaths(track, m) {
-    const { ctx } = this;
-    const dpr = this.#dpr;
-    ctx.strokeStyle = PALETTE.pathDim;
-    ctx.lineWidth = 1.5 * dpr;
-    ctx.stroke(track.wholePath(this.zoom));
-    if (m > 0) {
-      ctx.strokeStyle = PALETTE.pathTraveled;
-      ctx.lineWidth = 2 * dpr;
-      ctx.stroke(track.prefixPath(m, this.zoom));
-    }
-  }
-
-  drawCislunar() {
-    const { ctx, points, moonPoints } = this;
-    const dpr = this.#dpr;
-    const { frame, track, moon } = this.#sceneFor('cislunar');
-    const { cx, cy, s, toScreen } = frame;
-    const now = Date.now();
-    const m = nowIndex(points, now);
-
-    ctx.strokeStyle = PALETTE.orbitRef;
-    ctx.lineWidth = dpr;
-    ctx.setLineDash([4 * dpr, 4 * dpr]);
-    if (moon) {
-      ctx.stroke(moon.wholePath(this.zoom));
-    } else {
-      ctx.beginPath();
-      ctx.arc(cx, cy, MOON_ORBIT_KM * s, 0, TAU);
-      ctx.stroke();
-    }
-    ctx.setLineDash([]);
-
-    this.#strokePaths(track, m);
-    this.drawBody(cx, cy, 10 * dpr, PALETTE.earth, 'Earth');
-
-    let mx;
-    let my;
-    if (moonPoints.length > 0) {
-      [mx, my] = toScreen(interpolateAt(moonPoints, now).point);
-    } else {
-      const theta = meanMoonAngle(now);
-      mx = cx + Math.cos(theta) * MOON_ORBIT_KM * s;
-      my = cy - Math.sin(theta) * MOON_ORBIT_KM * s;
-    }
-    this.drawBody(mx, my, 5 * dpr, PALETTE.moon, 'Moon');
-
-    const craft = interpolateAt(points, now);
-    const [sx, sy] = toScreen(craft.point);
-    this.drawSpacecraft(sx, sy);
-    this.drawMilestoneMarkers(points, toScreen);
-    this.currentPoint = points[craft.index];
-    this.currentIdx = craft.index;
-  }
-
-  drawLagrange() {
-    this.drawGenericTrajectory('earth_centered');
-  }
-
-  drawInterstellar() {
-    this.drawGenericTrajectory('sun_centered');
-  }
-
-  drawHeliocentric() {
-    this.drawGenericTrajectory('sun_centered');
-  }
-
-  drawGenericTrajectory(mode) {
-    const { ctx, points } = this;
-    const dpr = this.#dpr;
-    const { frame, track } = this.#sceneFor('generic');
-    if (!frame) return;
-    const { cx, cy, s, toScreen } = frame;
-    if (mode === 'sun_centered') {
-      this.drawBody(cx, cy, 8 * dpr, PALETTE.sun, 'Sun');
-      const rho = auCircleRadius(s, this.canvas.width, this.canvas.height);
-      if (rho !== null) {
-        ctx.strokeStyle = PALETTE.orbitRef;
-        ctx.lineWidth = dpr;
-        ctx.setLineDash([3 * dpr, 3 * dpr]);
-        ctx.beginPath();
-        ctx.arc(cx, cy, rho, 0, TAU);
-        ctx.stroke();
-        ctx.setLineDash([]);
-      }
-    } else {
-      this.drawBody(cx, cy, 10 * dpr, PALETTE.earth, 'Earth');
-    }
-    const m = nowIndex(points, Date.now());
-    this.#strokePaths(track, m);
-    const [sx, sy] = toScreen(points[m]);
-    this.drawSpacecraft(sx, sy);
-    this.drawMilestoneMarkers(points, toScreen);
-    this.currentPoint = points[m];
-    this.currentIdx = m;
-  }
-
-  drawMilestoneMarkers(points, toScreen) {
-    const places = milestonePlaces(this.mission, points, toScreen);
-    if (places.length === 0) return;
-    const { ctx } = this;
-    const dpr = this.#dpr;
-    const h = 5 * dpr;
-    ctx.fillStyle = PALETTE.milestone;
-    for (const { px, py } of places) {
-      ctx.shadowColor = PALETTE.milestone;
-      ctx.shadowBlur = 6 * dpr;
-      ctx.beginPath();
-      ctx.moveTo(px, py - h);
-      ctx.lineTo(px + h, py);
-      ctx.lineTo(px, py + h);
-      ctx.lineTo(px - h, py);
-      ctx.closePath();
-      ctx.fill();
-      ctx.shadowBlur = 0;
-      ctx.shadowColor = 'transparent';
-    }
-
-    const F = 9 * dpr;
-    const L = F + 3 * dpr;
-    const c = 4 * dpr;
-    ctx.font = canvasFont(F);
-    ctx.textAlign = 'left';
-    const labels = places.map(({ name, px, py }) => ({
-      lx: px + h + c, b0: py + 0.35 * F, w: ctx.measureText(name).width,
-    }));
-    const spots = placeLabels(labels, F, L, c);
-    places.forEach(({ name, px, py }, i) => {
-      const { lx } = labels[i];
-      const { b, moved } = spots[i];
-      if (moved) {
-        ctx.globalAlpha = 0.3;
-        ctx.strokeStyle = PALETTE.milestoneLabel;
-        ctx.lineWidth = 0.5 * dpr;
-        ctx.beginPath();
-        ctx.moveTo(px + h, py);
-        ctx.lineTo(lx, b - 0.35 * F);
-        ctx.stroke();
-        ctx.globalAlpha = 1;
-      }
-      ctx.fillStyle = PALETTE.milestoneLabel;
-      ctx.fillText(name, lx, b);
-    });
-  }
-
-  drawBody(x, y, radius, colour, label) {
-    const { ctx } = this;
-    ctx.save();
-    ctx.shadowColor = colour;
-    ctx.shadowBlur = 2 * radius;
-    ctx.fillStyle = colour;
-    ctx.beginPath();
-    ctx.arc(x, y, radius, 0, TAU);
-    ctx.fill();
-    ctx.restore();
-    ctx.fillStyle = PALETTE.labelBright;
-    ctx.font = canvasFont(10 * this.#dpr);
-    ctx.textAlign = 'center';
-    ctx.fillText(label, x, y + radius + 14 * this.#dpr);
-  }
-
-  drawSpacecraft(x, y) {
-    const { ctx } = this;
-    const dpr = this.#dpr;
-    const pulse = 0.5 + 0.5 * Math.sin(Date.now() / 500);
-    ctx.save();
-    ctx.shadowColor = PALETTE.spacecraftGlow;
-    ctx.shadowBlur = (10 + 8 * pulse) * dpr;
-    ctx.fillStyle = PALETTE.spacecraft;
-    ctx.beginPath();
-    ctx.arc(x, y, 4 * dpr, 0, TAU);
-    ctx.fill();
-    ctx.restore();
-    ctx.strokeStyle = PALETTE.spacecraft;
-    ctx.lineWidth = dpr;
-    ctx.beginPath();
-    ctx.arc(x, y, 7 * dpr, 0, TAU);
-    ctx.stroke();
-  }
-
-  drawInfoOverlay(context, W, H, point) {
-    drawOverlayText(context, W, H, overlayText(this.mission, point, Date.now()), this.#dpr);
+  drawInfoOverlay(context, W, H, point, text = this.#overlay.get(this.mission, point, Date.now())) {
+    drawOverlayText(context, W, H, text, this.#dpr);
   }
 }

@@ -4,6 +4,8 @@ import http from 'node:http';
 import fs from 'node:fs/promises';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
+import { launchBrowser } from './support/browser.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const srcRoot = path.resolve(here, '../../src');
@@ -32,4 +34,19 @@ export async function startFixtureServer(fixture = path.join(here, 'canvas_fixtu
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
   return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) };
+}
+
+// The fixture server and one browser for the tests of a file; `session.server` and
+// `session.browser` are set once the file's tests start.
+export function canvasSession() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await startFixtureServer();
+    session.browser = await launchBrowser();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }

@@ -1,34 +1,34 @@
 // The trajectory canvas in Debian's chromium: pixels where the geometry puts the spacecraft,
 // and the wheel, mouse, touch and resize handling, on a fixture page served from loopback.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startFixtureServer } from './canvas_support.js';
-import { launchBrowser } from './support/browser.js';
+import { canvasSession } from './canvas_support.js';
 
 const SPACECRAFT = [74, 222, 128];
 const EARTH = [56, 189, 248];
 const DAY = 86400000;
 const R = 2e8; // km, the generic track's reach
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startFixtureServer();
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = canvasSession();
 
 // The fixture page (canvas at client (0, 40), 200 px strip at the right) with a mission shown.
 // Generic view: the spacecraft at the second of three samples, (-R/2, -R/2), where it stays.
-async function openPage({ dpr = 1, touch = false, lunar = false } = {}) {
-  const context = await browser.newContext({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: dpr, hasTouch: touch });
+async function openPage({ dpr = 1, touch = false, lunar = false, queries = false } = {}) {
+  const context = await session.browser.newContext({ viewport: { width: 1000, height: 640 }, deviceScaleFactor: dpr, hasTouch: touch });
   const page = await context.newPage();
-  await page.goto(server.url);
+  // The media queries the page asks for, kept where the test can reach them.
+  if (queries) {
+    await page.addInitScript(() => {
+      const ask = window.matchMedia.bind(window);
+      window.queries = [];
+      window.matchMedia = (media) => {
+        const query = ask(media);
+        window.queries.push(query);
+        return query;
+      };
+    });
+  }
+  await page.goto(session.server.url);
   await page.waitForFunction(() => window.viewReady === true);
   await page.evaluate(({ lunar, R, DAY }) => {
     const now = Date.now();
@@ -195,5 +195,40 @@ test('the canvas follows the window size and keeps its zoom', async () => {
   const st = await assertCraftDrawn(page, 'after the resize');
   assert.deepEqual([st.W, st.H, st.lastStarGenSize], [1000, 920, '1000x920']);
   assert.ok(Math.abs(st.zoom - 1.15) < 1e-9);
+  await context.close();
+});
+
+// The ratio is changed through the browser's device emulation, which does not send the
+// resolution query's "change" event that a move to another screen sends: the test sends it on
+// the query the view asked.
+test('a change of the device pixel ratio alone, as on a move to a screen of another scale, sizes the canvas anew', async () => {
+  const { page, context } = await openPage({ dpr: 1, queries: true });
+  const cdp = await context.newCDPSession(page);
+  for (const [dpr, size] of [[2, [1600, 1200]], [1.5, [1200, 900]], [1, [800, 600]]]) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 640, deviceScaleFactor: dpr, mobile: false });
+    const asked = await page.evaluate(() => {
+      const query = window.queries.at(-1);
+      query.dispatchEvent(new Event('change'));
+      return query.media;
+    });
+    assert.ok(asked.startsWith('(resolution: '), asked);
+    await page.waitForFunction((w) => window.view.canvas.width === w, size[0]);
+    const st = await state(page);
+    assert.deepEqual([st.W, st.H, st.cssW, st.cssH, st.lastStarGenSize], [...size, 800, 600, `${size[0]}x${size[1]}`]);
+    await nextDraw(page);
+    await assertCraftDrawn(page, `at ratio ${dpr}`);
+  }
+  await context.close();
+});
+
+test('at a milestone\'s time the craft shows over its diamond', async () => {
+  const { page, context } = await openPage({ dpr: 2 });
+  await page.evaluate(() => {
+    const { view } = window;
+    const m = { ...view.mission, milestones: [{ name: 'Here', status: 'upcoming', date: view.points[1].timestamp, met_seconds: null }] };
+    view.setData(m, view.points, []);
+  });
+  await nextDraw(page);
+  await assertCraftDrawn(page, 'over the diamond');
   await context.close();
 });

@@ -4,10 +4,10 @@ import {
   auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex, projectEcliptic,
 } from '../../src/canvas/geometry.js';
 import { generateStars } from '../../src/canvas/stars.js';
-import { decimateColumns, simplify, zoomLevel } from '../../src/canvas/paths.js';
+import { TrackShape, decimateColumns, simplify } from '../../src/canvas/paths.js';
 import { candidateBaselines, placeLabels } from '../../src/canvas/labels.js';
 import { milestonePlaces } from '../../src/canvas/markers.js';
-import { mission, track } from './canvas_support.js';
+import { RecordingPath2D, mission, track } from './canvas_support.js';
 
 const T0 = Date.UTC(2026, 3, 1);
 const MIN = 60000;
@@ -34,9 +34,14 @@ test('interpolation between samples, clamped at both ends', () => {
     assert.equal(r.index, index, `index at ${t - T0}`);
     assert.ok(Math.abs(r.point.x - x) < 1e-9 && Math.abs(r.point.y - y) < 1e-9, `position at ${t - T0}`);
   }
-  // At or after the last sample the result is that sample itself, all its fields.
-  assert.equal(interpolateAt(pts, T0 + 10 * MIN).point, pts[2]);
-  assert.equal(interpolateAt([pts[1]], T0).point, pts[1]);
+  const only = interpolateAt([pts[1]], T0);
+  assert.deepEqual([only.point, only.index], [{ x: 100, y: -10, z: 1 }, 0]);
+  // A neighbour without a position gives no position; a sample of its own, its own.
+  const gap = track(T0, MIN, 3, (i) => (i === 1 ? { x: null, y: null, z: null } : { x: i, y: i, z: i }));
+  for (const [t, finite] of [[T0, true], [T0 + MIN / 2, false], [T0 + MIN, false], [T0 + 1.5 * MIN, false], [T0 + 2 * MIN, true]]) {
+    const { point } = interpolateAt(gap, t);
+    assert.equal([point.x, point.y, point.z].every(Number.isFinite), finite, `at ${t - T0}`);
+  }
 });
 
 test('now index is the last sample not after now, 0 before the track', () => {
@@ -94,7 +99,7 @@ test('column decimation keeps first, lowest, highest and last of every run, in t
   const n = 20000;
   const xs = Float64Array.from({ length: n }, (_, i) => i / 20 + 0.01 * Math.sin(i));
   const ys = Float64Array.from({ length: n }, (_, i) => 300 + 200 * Math.sin(i / 700) + 5 * Math.sin(i * 1.7));
-  const kept = decimateColumns(xs, ys, n - 1, 1);
+  const kept = decimateColumns(xs, ys, 0, n - 1, 1);
   assert.ok(kept.length < n / 4, `kept ${kept.length}`);
   assert.equal(kept[0], 0);
   assert.equal(kept.at(-1), n - 1);
@@ -115,18 +120,10 @@ test('column decimation keeps first, lowest, highest and last of every run, in t
   }
   // Samples on distinct columns are all kept; a prefix ends on its own last sample.
   const sparse = Float64Array.from([0, 5, 10, 15]);
-  assert.deepEqual(decimateColumns(sparse, sparse, 3, 1), [0, 1, 2, 3]);
-  assert.deepEqual(decimateColumns(xs, ys, 10, 1).at(-1), 10);
-  assert.deepEqual(decimateColumns(xs, ys, 0, 1), [0]);
-});
-
-test('zoom level gives columns no wider than one device pixel', () => {
-  for (const zoom of [1, 1.15, 2, 3.9, 0.5, 0.3, 1e-3, 1e4]) {
-    const w = 2 ** -zoomLevel(zoom);
-    assert.ok(w * zoom <= 1 + 1e-9 && w * zoom > 0.5 - 1e-9, `zoom ${zoom}`);
-  }
-  assert.equal(zoomLevel(0), 0);
-  assert.equal(zoomLevel(Infinity), 0);
+  assert.deepEqual(decimateColumns(sparse, sparse, 0, 3, 1), [0, 1, 2, 3]);
+  assert.deepEqual(decimateColumns(xs, ys, 0, 10, 1).at(-1), 10);
+  assert.deepEqual(decimateColumns(xs, ys, 0, 0, 1), [0]);
+  assert.deepEqual(decimateColumns(sparse, sparse, 2, 3, 1), [2, 3]);
 });
 
 test('label candidates: preferred, then above before below, out to five line steps', () => {
@@ -199,4 +196,64 @@ test('thinning keeps every dropped sample within the tolerance of the line drawn
   assert.deepEqual(simplify(line, line, [0, 1, 2, 3, 4], 0.25), [0, 4]);
   const back = Float64Array.from([0, 10, 5]);
   assert.deepEqual(simplify(back, Float64Array.from([0, 0, 0]), [0, 1, 2], 0.25), [0, 1, 2]);
+});
+
+// Distance from (px, py) to the nearest segment of a recorded path's polylines.
+function distanceToPath(ops, px, py) {
+  let best = Infinity;
+  for (let k = 1; k < ops.length; k++) {
+    if (ops[k][0] !== 'lineTo') continue;
+    const [, ax, ay] = ops[k - 1];
+    const [, bx, by] = ops[k];
+    const dx = bx - ax;
+    const dy = by - ay;
+    const len2 = dx * dx + dy * dy;
+    const t = len2 > 0 ? Math.max(0, Math.min(1, ((px - ax) * dx + (py - ay) * dy) / len2)) : 0;
+    best = Math.min(best, Math.hypot(px - ax - t * dx, py - ay - t * dy));
+  }
+  return best;
+}
+
+test('no sample dropped from a drawn path lies more than a quarter device pixel from the line', () => {
+  globalThis.Path2D = RecordingPath2D;
+  const n = 20000;
+  const tracks = [
+    // A lunar loop, a spiral, a dense zigzag along a line, and a track that turns back.
+    ['loop', (f) => [600 * Math.sin(2 * Math.PI * f) + 400, 300 * Math.sin(4 * Math.PI * f) + 300]],
+    ['spiral', (f) => [500 + (100 + 300 * f) * Math.cos(12 * f), 300 + (100 + 300 * f) * Math.sin(12 * f)]],
+    ['zigzag', (f) => [50 + 900 * f, 300 + 3 * Math.sin(f * 4000)]],
+    ['back', (f) => [100 + 800 * Math.sin(Math.PI * f), 300 + 50 * f]],
+  ];
+  for (const [name, fn] of tracks) {
+    const pts = Array.from({ length: n }, (_, i) => {
+      const [x, y] = fn(i / (n - 1));
+      return { x, y, z: 0 };
+    });
+    const shape = new TrackShape(pts, (p) => [p.x, p.y]);
+    for (const zoom of [1, 3.7]) {
+      const view = { zoom, panX: 500 - 500 * zoom, panY: 300 - 300 * zoom };
+      const ops = shape.path(n - 1, view, 1000, 600, 4).ops;
+      assert.ok(ops.length < n / 4, `${name}: ${ops.length} vertices`);
+      let worst = 0;
+      for (let i = 0; i < n; i++) {
+        const x = view.panX + zoom * pts[i].x;
+        const y = view.panY + zoom * pts[i].y;
+        if (x < 0 || x > 1000 || y < 0 || y > 600) continue;
+        worst = Math.max(worst, distanceToPath(ops, x, y));
+      }
+      assert.ok(worst <= 0.25, `${name} at zoom ${zoom}: a dropped sample ${worst.toFixed(3)} px from the line`);
+    }
+  }
+});
+
+test('a path breaks at a sample without a position and leaves out what cannot reach the canvas', () => {
+  globalThis.Path2D = RecordingPath2D;
+  const pts = [[0, 0], [100, 0], [null, null], [300, 0], [400, 30], [5000, 0], [6000, 0], [6000, 100], [500, 100]]
+    .map(([x, y]) => ({ x, y, z: 0 }));
+  const shape = new TrackShape(pts, (p) => [p.x, p.y + 50]);
+  const ops = shape.path(pts.length - 1, { zoom: 1, panX: 0, panY: 0 }, 1000, 600, 4).ops;
+  assert.deepEqual(ops.map((o) => o[0]), ['moveTo', 'lineTo', 'moveTo', 'lineTo', 'lineTo', 'moveTo', 'lineTo']);
+  assert.deepEqual(ops.map((o) => o[1]), [0, 100, 300, 400, 5000, 6000, 500]);
+  // A prefix ends at its own last sample.
+  assert.deepEqual(shape.path(4, { zoom: 1, panX: 0, panY: 0 }, 1000, 600, 4).ops.at(-1), ['lineTo', 400, 80]);
 });

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { TrajectoryView } from '../../src/canvas/trajectory_view.js';
-import { zoomAbout } from '../../src/canvas/interaction.js';
+import { ZOOM_MAX, ZOOM_MIN, zoomAbout } from '../../src/canvas/interaction.js';
 import { FakeCanvas, installDom } from './canvas_support.js';
 
 const close = (a, b, eps = 1e-9) => Math.abs(a - b) < eps;
@@ -12,7 +12,7 @@ function setup() {
   const dom = installDom({ dpr: 2, elements: { 'reset-view': button } });
   const canvas = new FakeCanvas(400, 300, 10, 20);
   const view = new TrajectoryView(canvas);
-  return { view, canvas, win: dom.window, button };
+  return { view, canvas, win: dom.window, button, dom };
 }
 
 const touches = (...xy) => ({ touches: xy.map(([clientX, clientY]) => ({ clientX, clientY })) });
@@ -21,7 +21,8 @@ const sceneAt = (view, px, py) => [(px - view.panX) / view.zoom, (py - view.panY
 test('handlers: wheel and touch registered as able to cancel the default', () => {
   const { canvas, win } = setup();
   for (const type of ['wheel', 'touchstart', 'touchmove']) assert.equal(canvas.listeners[type][0].opts.passive, false, type);
-  assert.deepEqual(Object.keys(canvas.listeners).sort(), ['dblclick', 'mousedown', 'touchend', 'touchmove', 'touchstart', 'wheel']);
+  assert.deepEqual(Object.keys(canvas.listeners).sort(),
+    ['dblclick', 'mousedown', 'touchcancel', 'touchend', 'touchmove', 'touchstart', 'wheel']);
   assert.deepEqual(Object.keys(win.listeners).sort(), ['mousemove', 'mouseup', 'resize']);
 });
 
@@ -50,7 +51,7 @@ test('wheel: one step about the pointer per event; ten up and ten down give the 
   assert.ok(close(view.zoom, 1) && close(view.panX, 25) && close(view.panY, -5), JSON.stringify(view));
 });
 
-test('wheel with only a horizontal delta zooms out by one step; no limit either way', () => {
+test('wheel with only a horizontal delta zooms out by one step; no limit within the zooms the view computes', () => {
   const { view, canvas } = setup();
   canvas.dispatch('wheel', { deltaY: 0, deltaX: 50, clientX: 10, clientY: 20 });
   assert.ok(close(view.zoom, 1 / 1.15));
@@ -58,6 +59,22 @@ test('wheel with only a horizontal delta zooms out by one step; no limit either 
   assert.ok(view.zoom < 1e-12 && view.zoom > 0);
   for (let i = 0; i < 600; i++) canvas.dispatch('wheel', { deltaY: -1, clientX: 10, clientY: 20 });
   assert.ok(view.zoom > 1e20);
+});
+
+test('6,000 wheel steps either way stop at the edge of the range, and the wheel works at once', () => {
+  for (const [deltaY, edge] of [[-1, ZOOM_MAX], [1, ZOOM_MIN]]) {
+    const { view, canvas } = setup();
+    // Away from the canvas's origin, so the pan grows with the zoom.
+    const at = { clientX: 300, clientY: 200 };
+    for (let i = 0; i < 6000; i++) canvas.dispatch('wheel', { deltaY, ...at });
+    const { zoom, panX, panY } = view;
+    assert.ok([zoom, panX, panY].every(Number.isFinite), JSON.stringify({ zoom, panX, panY }));
+    assert.ok(zoom >= ZOOM_MIN && zoom <= ZOOM_MAX);
+    // The next step would have left the range.
+    assert.ok(Math.abs(Math.log(zoom / edge)) < Math.log(1.15), `zoom ${zoom}`);
+    canvas.dispatch('wheel', { deltaY: -deltaY, ...at });
+    assert.ok(close(view.zoom / zoom, deltaY < 0 ? 1 / 1.15 : 1.15), 'one step back');
+  }
 });
 
 test('mouse drag follows the pointer anywhere in the window until the button is released', () => {
@@ -105,6 +122,38 @@ test('touch: one-finger drag, second finger starts a pinch, lifting one continue
   assert.deepEqual([view.panX, view.panY], [pan[0] + 2, pan[1]]);
   canvas.dispatch('touchend', touches());
   assert.deepEqual([view.isDragging, view.lastPinchDist], [false, 0]);
+});
+
+test('a cancelled touch ends the drag or the pinch: later mouse moves do not pan', () => {
+  const { view, canvas, win } = setup();
+  canvas.dispatch('touchstart', touches([50, 50]));
+  canvas.dispatch('touchmove', touches([60, 50]));
+  canvas.dispatch('touchcancel', touches());
+  assert.deepEqual([view.isDragging, view.lastPinchDist], [false, 0]);
+  const pan = [view.panX, view.panY];
+  win.dispatch('mousemove', { clientX: 300, clientY: 300 });
+  assert.deepEqual([view.panX, view.panY], pan);
+
+  canvas.dispatch('touchstart', touches([60, 45], [60, 145]));
+  canvas.dispatch('touchcancel', touches());
+  assert.deepEqual([view.isDragging, view.lastPinchDist], [false, 0]);
+  canvas.dispatch('touchmove', touches([60, 0], [60, 200]));
+  assert.equal(view.zoom, 1, 'the next two-finger move only records the distance');
+});
+
+test('a change of the device pixel ratio alone sizes the canvas anew and asks for the next change', () => {
+  const { view, canvas, win, dom } = setup();
+  assert.deepEqual([canvas.width, canvas.height], [800, 600]);
+  assert.equal(dom.queries.at(-1).media, '(resolution: 2dppx)');
+  Object.assign(view, { zoom: 3, panX: 7 });
+  win.devicePixelRatio = 1;
+  const before = dom.queries.length;
+  dom.queries.at(-1).dispatch('change');
+  assert.deepEqual([canvas.width, canvas.height, view.lastStarGenSize], [400, 300, '400x300']);
+  assert.deepEqual([view.zoom, view.panX], [3, 7]);
+  assert.equal(dom.queries.length, before + 1);
+  assert.equal(dom.queries.at(-1).media, '(resolution: 1dppx)');
+  assert.equal(dom.queries.at(-2).listeners.change[0].opts.once, true);
 });
 
 test('touch: three fingers change nothing; a two-finger move without a reference only records it', () => {

@@ -67,3 +67,33 @@ test('overlay layout in device pixels', () => {
     ['Est. from x UTC', 970, 570, '18px "JetBrains Mono", monospace', PALETTE.label, 'right'],
   ]);
 });
+
+test('no position, no speed: the lines that have no value are left out, nothing throws', () => {
+  const cases = [
+    [{ x: null }, ['Accel: +0.0010 m/s²']],
+    [{ x: 1, y: 0, z: null }, ['Accel: +0.0010 m/s²']],
+    [{ speed_km_s: null }, ['Distance: 1K km', 'Accel: +0.0010 m/s²']],
+    [{ speed_km_s: null, acceleration_km_s2: null }, ['Distance: 1K km']],
+    [{ acceleration_km_s2: NaN }, ['Distance: 1K km', 'Speed: 1.00 km/s']],
+  ];
+  for (const [p, want] of cases) {
+    assert.deepEqual(overlayText(mission(), point({ acceleration_km_s2: 0.000001, ...p }), LAUNCH).lines, want, JSON.stringify(p));
+  }
+});
+
+test('a long name ends with "…" at the canvas width, keeping the left margin on the right', () => {
+  for (const [W, dpr] of [[1000, 1], [600, 2]]) {
+    const ctx = recordingContext();
+    const name = 'N'.repeat(200);
+    drawOverlayText(ctx, W, 600, { name, lines: [], footer: '' }, dpr);
+    const drawn = ctx.log.find((e) => e.op === 'fillText').args[0];
+    assert.ok(drawn.endsWith('…') && drawn.startsWith('NNN'), drawn);
+    // The fake context measures 0.6 of the font size a character; the font is 13 x dpr.
+    const width = (text) => text.length * 13 * dpr * 0.6;
+    const room = W - 2 * 20 * dpr;
+    assert.ok(width(drawn) <= room && width(`N${drawn}`) > room, `${drawn.length} characters at ${W}`);
+  }
+  const ctx = recordingContext();
+  drawOverlayText(ctx, 1000, 600, { name: 'Artemis II', lines: [], footer: '' }, 1);
+  assert.equal(ctx.log.find((e) => e.op === 'fillText').args[0], 'Artemis II', 'a name that fits is kept whole');
+});

@@ -41,12 +41,18 @@ export function recordingContext() {
       const [a, b, c, d, e, f] = state.transform;
       state.transform = [a * sx, b * sx, c * sy, d * sy, e, f];
     },
+    setTransform(a, b, c, d, e, f) { state.transform = [a, b, c, d, e, f]; },
     setLineDash(d) { state.lineDash = [...d]; },
     beginPath() { path = []; },
     moveTo(x, y) { path.push(['moveTo', x, y]); },
     lineTo(x, y) { path.push(['lineTo', x, y]); },
     arc(...a) { path.push(['arc', ...a]); },
+    rect(...a) { path.push(['rect', ...a]); },
     closePath() { path.push(['closePath']); },
+    createRadialGradient(...args) {
+      const gradient = { args, stops: [], addColorStop(at, colour) { gradient.stops.push([at, colour]); } };
+      return gradient;
+    },
     measureText(text) { return { width: text.length * fontPx(state.font) * 0.6 }; },
   };
   const ctx = new Proxy({}, {
@@ -98,10 +104,28 @@ export class FakeCanvas extends Target {
 export function installDom({ dpr = 1, elements = {} } = {}) {
   const win = new Target();
   win.devicePixelRatio = dpr;
+  // Media queries asked for, newest last; a test fires "change" on one.
+  const queries = [];
+  win.matchMedia = (media) => {
+    const query = new Target();
+    query.media = media;
+    queries.push(query);
+    return query;
+  };
   const frames = new Map();
   let nextId = 1;
   globalThis.window = win;
-  globalThis.document = { getElementById: (id) => elements[id] || null };
+  const layers = [];
+  globalThis.document = {
+    getElementById: (id) => elements[id] || null,
+    // Canvases the view keeps its layers in.
+    createElement: (tag) => {
+      const canvas = new FakeCanvas(0, 0);
+      canvas.tag = tag;
+      layers.push(canvas);
+      return canvas;
+    },
+  };
   globalThis.Path2D = RecordingPath2D;
   globalThis.requestAnimationFrame = (fn) => { frames.set(nextId, fn); return nextId++; };
   globalThis.cancelAnimationFrame = (id) => { frames.delete(id); };
@@ -111,7 +135,7 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
     frames.clear();
     for (const fn of pending) fn(ts);
   };
-  return { window: win, frames, runFrames, elements };
+  return { window: win, frames, runFrames, elements, layers, queries };
 }
 
 // Runs fn with Date.now() fixed at t (ms).
@@ -137,8 +161,11 @@ export function circles(log, op, colour) {
     });
 }
 
-export const texts = (log) => log.filter((e) => e.op === 'fillText')
-  .map((e) => ({ text: e.args[0], x: e.args[1], y: e.args[2], state: e.state }));
+// Texts drawn, at their device place; `scale` is the transform's scale they were drawn under.
+export const texts = (log) => log.filter((e) => e.op === 'fillText').map((e) => {
+  const [x, y] = devicePoint(e.state.transform, e.args[1], e.args[2]);
+  return { text: e.args[0], x, y, scale: e.state.transform[0], state: e.state };
+});
 
 export const strokes = (log, colour) => log.filter((e) => e.op === 'stroke' && e.state.strokeStyle === colour);
 

@@ -20,16 +20,16 @@ function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
   return { view, canvas, log, clear, dom };
 }
 
-// Shows the mission at time now and returns the log of that one drawing.
+// Shows the mission at time now and returns the log of the whole frame drawn at once, without
+// the kept layers (the page test shows both give one picture).
 function show(env, m, points, moonPoints, now) {
-  env.clear();
   atTime(now, () => env.view.setData(m, points, moonPoints));
-  return [...env.log];
+  return redraw(env, now);
 }
 
 function redraw(env, now) {
   env.clear();
-  atTime(now, () => env.view.draw());
+  atTime(now, () => env.view.drawWhole());
   return [...env.log];
 }
 
@@ -221,27 +221,38 @@ test('view by mission type: lagrange around the Earth, the rest around the Sun',
 test('the 1 AU circle is judged before zoom', () => {
   const env = makeView();
   const au = 149597870;
-  for (const [reach, zoom, drawn] of [[2, 10, true], [0.3, 0.1, false], [20, 5, false]]) {
+  for (const [reach, zoom, drawn] of [[2, 4, true], [0.3, 0.1, false], [20, 5, false]]) {
     const pts = track(T0, MIN, 2, (i) => ({ x: reach * au * i, y: 0, z: 0 }));
     show(env, mission(), pts, [], T0);
-    env.view.zoom = zoom;
+    // Zoomed about the Sun, which stays at (450, 300).
+    Object.assign(env.view, { zoom, panX: 450 - 450 * zoom, panY: 300 - 300 * zoom });
     const found = circles(redraw(env, T0), 'stroke', PALETTE.orbitRef);
     assert.equal(found.length, drawn ? 1 : 0, `reach ${reach} AU at zoom ${zoom}`);
     if (drawn) {
       assert.ok(close(found[0].r, 0.38 * 600 / reach * zoom));
-      assert.deepEqual(found[0].state.lineDash, [3, 3]);
+      assert.deepEqual(found[0].state.lineDash, [3 * zoom, 3 * zoom]);
     }
   }
 });
 
-test('a generic track lying on its centre draws no view and keeps the current point', () => {
+test('a view that draws nothing shows no overlay of the mission before', () => {
   const env = makeView();
   const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * i, y: 0, z: 0 }));
+  for (const [what, m, next] of [
+    ['a generic track on its centre', mission({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: 0, y: 0, z: 5 }))],
+    ['no position at all', mission({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: null, y: null, z: null }))],
+    ['no position at all, cislunar', lunar({ name: 'Next' }), track(T0, MIN, 2, () => ({ x: null, y: null, z: null }))],
+  ]) {
+    show(env, mission(), pts, [], T0 + MIN);
+    assert.equal(env.view.currentPoint, pts[1]);
+    const log = show(env, m, next, [], T0);
+    assert.equal(spacecraft(log).length, 0, what);
+    assert.equal(texts(log).some((t) => t.text.startsWith('Distance')), false, what);
+    if (m.mission_type !== 'crewed_lunar') assert.equal(body(log, PALETTE.sun).length, 0, what);
+  }
   show(env, mission(), pts, [], T0 + MIN);
-  const log = show(env, mission(), track(T0, MIN, 2, () => ({ x: 0, y: 0, z: 5 })), [], T0);
-  assert.equal(spacecraft(log).length, 0);
-  assert.equal(body(log, PALETTE.sun).length, 0);
-  assert.equal(env.view.currentPoint, pts[1]);
+  env.view.setMissionLoading(mission({ name: 'Next' }));
+  assert.equal(env.view.currentPoint, null);
 });
 
 test('milestone diamonds and labels, the second label at one place one step above with a leader line', () => {
@@ -311,7 +322,7 @@ test('frame loop draws at most every 100 ms and stops at the next setData', () =
   for (const ts of [50, 100, 150, 199, 200, 260, 320]) {
     env.clear();
     env.dom.runFrames(ts);
-    draws.push(env.log.filter((e) => e.op === 'clearRect').length);
+    draws.push(env.log.some((e) => e.op === 'drawImage' || e.op === 'clearRect') ? 1 : 0);
     assert.equal(env.dom.frames.size, 1, 'next frame requested every time');
   }
   assert.deepEqual(draws, [0, 1, 0, 0, 1, 0, 1]);
@@ -334,10 +345,93 @@ test('the view is drawn under the pan and zoom; the overlay is not', () => {
   const env = makeView();
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
   show(env, mission(), pts, [], T0);
-  Object.assign(env.view, { zoom: 2, panX: 30, panY: -10 });
+  Object.assign(env.view, { zoom: 2, panX: -300, panY: -10 });
   const log = redraw(env, T0);
   const [sc] = spacecraft(log);
-  assert.deepEqual([sc.x, sc.y, sc.r], [30 + 2 * 564, -10 + 2 * 300, 8]);
+  assert.deepEqual([sc.x, sc.y, sc.r], [-300 + 2 * 564, -10 + 2 * 300, 8]);
   const name = texts(log).find((t) => t.text === 'Test Mission');
   assert.deepEqual([name.x, name.y, name.state.transform], [20, 28, [1, 0, 0, 1, 0, 0]]);
+});
+
+test('samples without a position: the path breaks there, the craft and the distance and speed lines are left out', () => {
+  const env = makeView();
+  const gap = { x: null, y: null, z: null, speed_km_s: null };
+  const pts = track(T0, MIN, 5, (i) => ({ x: 1e8 * Math.cos(i), y: 1e8 * Math.sin(i), z: 0 }));
+  Object.assign(pts[2], gap);
+  for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
+    let log;
+    assert.doesNotThrow(() => { log = show(env, m, pts, [], T0 + 2 * MIN); });
+    const [whole] = strokes(log, PALETTE.pathDim);
+    assert.deepEqual(whole.path.map((op) => op[0]), ['moveTo', 'lineTo', 'moveTo', 'lineTo'], m.mission_type);
+    assert.ok(pathOps(whole).every(([x, y]) => Number.isFinite(x) && Number.isFinite(y)));
+    assert.equal(spacecraft(log).length, 0, `${m.mission_type}: no craft at a sample without a place`);
+    const lines = texts(log).map((t) => t.text);
+    assert.equal(lines.some((t) => t.startsWith('Distance') || t.startsWith('Speed')), false, lines.join());
+    assert.ok(lines.includes(m.name) && lines.some((t) => t.startsWith('MET')));
+  }
+});
+
+test('a current sample without a speed shows no speed line, from the first draw of setData on', () => {
+  const env = makeView();
+  const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }), { speed_km_s: null });
+  let log;
+  assert.doesNotThrow(() => { log = show(env, mission(), pts, [], T0); });
+  const lines = texts(log).map((t) => t.text);
+  assert.ok(lines.includes('Distance: 100.00M km'));
+  assert.equal(lines.some((t) => t.startsWith('Speed')), false);
+});
+
+test('the craft is drawn over the milestone markers', () => {
+  const pts = track(T0, MIN, 3, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
+  const at = iso(T0 + MIN);
+  for (const m of [mission({ milestones: [{ name: 'Burn', status: 'upcoming', date: at, met_seconds: null }] }),
+    lunar({ milestones: [{ name: 'Burn', status: 'upcoming', date: at, met_seconds: null }] })]) {
+    const env = makeView();
+    const log = show(env, m, pts, [], T0 + MIN);
+    const diamond = log.findLastIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.milestone);
+    const craft = log.findIndex((e) => e.op === 'fill' && e.state.fillStyle === PALETTE.spacecraft);
+    assert.ok(diamond >= 0 && craft > diamond, m.mission_type);
+  }
+});
+
+// Drawing calls made on the kept layers' canvases since the last look.
+function layerOps(env) {
+  let n = 0;
+  for (const layer of env.dom.layers) {
+    n += layer.ctx.log.filter((e) => e.op !== 'set').length;
+    layer.ctx.log.length = 0;
+  }
+  return n;
+}
+
+// The boxes a frame copied from the kept layer into the view: the rectangles of its clip.
+const copiedBoxes = (log) => log.filter((e) => e.op === 'rect').map((e) => e.args);
+
+test('kept layers: drawn anew only for a change of what they show; a frame repaints the boxes of what moves', () => {
+  for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
+    const env = makeView();
+    const pts = track(T0, 10 * MIN, 6, (i) => ({ x: 1e5 * (i + 1), y: 4e4 * i, z: 0 }));
+    atTime(T0 + 15 * MIN, () => env.view.setData(m, pts, []));
+    assert.ok(layerOps(env) > 0, 'first frame lays the layers');
+    const frame = (t) => {
+      env.clear();
+      atTime(t, () => env.view.draw());
+      return layerOps(env);
+    };
+    // The clock moves on within one sample: the layers stay, and only boxes are copied.
+    assert.equal(frame(T0 + 15 * MIN + 100), 0, `${m.mission_type}: steady frame`);
+    const boxes = copiedBoxes(env.log);
+    assert.ok(boxes.length >= 2, 'the craft and the overlay');
+    assert.ok(boxes.every(([, , w, h]) => w * h < 1000 * 600 / 4), JSON.stringify(boxes));
+    assert.equal(frame(T0 + 15 * MIN + 200), 0);
+    // The travelled part moves on at the next sample.
+    assert.ok(frame(T0 + 20 * MIN) > 0, 'next sample');
+    assert.equal(frame(T0 + 20 * MIN + 100), 0);
+    for (const change of [() => { env.view.zoom = 1.15; }, () => { env.view.panX = 3; }, () => env.view.resize()]) {
+      change();
+      assert.ok(frame(T0 + 20 * MIN + 200) > 0, String(change));
+      assert.deepEqual(copiedBoxes(env.log)[0], [0, 0, 1000, 600], 'the whole canvas after a change');
+      assert.equal(frame(T0 + 20 * MIN + 300), 0);
+    }
+  }
 });
