@@ -113,10 +113,13 @@ async function main() {
             for (const [role, pid] of Object.entries(roles)) {
                 kib[role] = memoryRollupKiB(pid).Private_Dirty ?? 0;
             }
-            samples.push({ minute, pids: roles, kib });
+            // The feed's time as the page shows it: a new one every poll.
+            const dsnTime = await session.execute(
+                "return document.getElementById('dsn-timestamp')?.textContent ?? ''");
+            samples.push({ minute, pids: roles, kib, dsnTime });
             console.log(`minute ${String(minute).padStart(2)}: ` + Object.entries(kib)
                 .map(([role, v]) => `${role} ${mib(v).toFixed(1)} MiB (pid ${roles[role]})`)
-                .join(', '));
+                .join(', ') + `; DSN ${dsnTime || '-'}`);
             if (minute === opt.minutes) break;
             await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`);
         }

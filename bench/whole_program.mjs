@@ -150,6 +150,12 @@ async function main() {
             pssMiB: mib(median(results[kind].map((r) => r.pssKiB))),
             ussMiB: mib(median(results[kind].map((r) => r.ussKiB))),
             cpuMs: median(results[kind].map((r) => r.cpuMs)),
+            // Each process's own median, by command name (the UI process, its web and network
+            // processes).
+            cpuMsByProcess: Object.fromEntries(
+                [...new Set(results[kind].flatMap((r) => r.processes.map((p) => p.name)))]
+                    .map((name) => [name, median(results[kind].map((r) => r.processes
+                        .filter((p) => p.name === name).reduce((sum, p) => sum + p.cpuMs, 0)))])),
         };
     }
     const paintRatio = summary.app.firstPaintMs / summary.bare.firstPaintMs;
@@ -172,6 +178,11 @@ async function main() {
         `+${(summary.app.ussMiB - summary.bare.ussMiB).toFixed(1)} MiB`);
     console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
         `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
+    for (const kind of ['bare', 'app']) {
+        console.log(`  ${kind === 'app' ? 'program' : 'bare window'} by process: ` +
+            Object.entries(summary[kind].cpuMsByProcess).map(([name, ms]) => `${name} ${ms} ms`)
+                .join(', '));
+    }
     if (opt.json) {
         writeFileSync(opt.json, JSON.stringify({ options: opt, load, results, summary,
             ratios: { paintRatio, pssRatio, pssExtraMiB: pssExtra, cpuRatio } }, null, 2));
