@@ -43,7 +43,9 @@ function options(argv) {
 function changingFeed(n, fixture) {
     const bump = (text, name, by) => text.replace(new RegExp(`${name}="([-0-9.e+]+)"`, 'g'),
         (_, v) => `${name}="${(Number(v) + by).toPrecision(6)}"`);
-    let feed = fixture.replace(/timeUTC="(\d+)"/g, (_, t) => `timeUTC="${Number(t) + n * 15_000}"`);
+    const later = (t) => Number(t) + n * 15_000;
+    let feed = fixture.replace(/timeUTC="(\d+)"/g, (_, t) => `timeUTC="${later(t)}"`)
+        .replace(/<timestamp>(\d+)<\/timestamp>/, (_, t) => `<timestamp>${later(t)}</timestamp>`);
     feed = bump(feed, 'azimuthAngle', n % 7);
     feed = bump(feed, 'elevationAngle', (n % 5) / 10);
     feed = bump(feed, 'rtlt', n / 100);
