@@ -123,7 +123,9 @@ async function main() {
                 .map(([role, v]) => `${role} ${mib(v).toFixed(1)} MiB (pid ${roles[role]})`)
                 .join(', ') + `; DSN ${dsnTime || '-'}`);
             if (minute === opt.minutes) break;
-            await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`);
+            // A click that fails is noted; the run goes on with the next one.
+            await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`)
+                .catch((e) => console.log(`minute ${minute}: the card click failed: ${e.message}`));
         }
         load.end = loadavg();
     } finally {
