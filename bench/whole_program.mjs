@@ -12,12 +12,13 @@
 // starts itself again under xvfb-run. The benchmark build takes its endpoints from the
 // environment, pointed at the loopback fake services.
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { commandName, memoryRollupKiB, tree } from './process_tree.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const SCREEN = '-screen 0 1600x1000x24';
@@ -38,51 +39,11 @@ function options(argv) {
     };
 }
 
-// pid → { ppid, cpuTicks } for every process now alive.
-function processTable() {
-    const table = new Map();
-    for (const name of readdirSync('/proc')) {
-        if (!/^\d+$/.test(name)) continue;
-        try {
-            const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            table.set(Number(name), {
-                ppid: Number(fields[1]),
-                cpuTicks: Number(fields[11]) + Number(fields[12]),
-            });
-        } catch { /* ended meanwhile */ }
-    }
-    return table;
-}
-
-// The root and all its descendants.
-function tree(root) {
-    const table = processTable();
-    const pids = [root];
-    for (let i = 0; i < pids.length; i++) {
-        for (const [pid, p] of table) if (p.ppid === pids[i]) pids.push(pid);
-    }
-    return pids.filter((pid) => table.has(pid)).map((pid) => ({ pid, ...table.get(pid) }));
-}
-
 // PSS, and the private pages alone (USS): PSS also moves with whatever else on the machine
 // maps the same libraries, USS does not.
 function memoryKiB(pid) {
-    try {
-        const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-        const field = (name) => Number(new RegExp(`^${name}:\\s+(\\d+) kB`, 'm').exec(rollup)?.[1] ?? 0);
-        return { pss: field('Pss'), uss: field('Private_Clean') + field('Private_Dirty') };
-    } catch {
-        return { pss: 0, uss: 0 };
-    }
-}
-
-function commandName(pid) {
-    try {
-        return readFileSync(`/proc/${pid}/comm`, 'utf8').trim();
-    } catch {
-        return '?';
-    }
+    const f = memoryRollupKiB(pid);
+    return { pss: f.Pss ?? 0, uss: (f.Private_Clean ?? 0) + (f.Private_Dirty ?? 0) };
 }
 
 async function stop(child) {
@@ -189,6 +150,12 @@ async function main() {
             pssMiB: mib(median(results[kind].map((r) => r.pssKiB))),
             ussMiB: mib(median(results[kind].map((r) => r.ussKiB))),
             cpuMs: median(results[kind].map((r) => r.cpuMs)),
+            // Each process's own median, by command name (the UI process, its web and network
+            // processes).
+            cpuMsByProcess: Object.fromEntries(
+                [...new Set(results[kind].flatMap((r) => r.processes.map((p) => p.name)))]
+                    .map((name) => [name, median(results[kind].map((r) => r.processes
+                        .filter((p) => p.name === name).reduce((sum, p) => sum + p.cpuMs, 0)))])),
         };
     }
     const paintRatio = summary.app.firstPaintMs / summary.bare.firstPaintMs;
@@ -211,6 +178,11 @@ async function main() {
         `+${(summary.app.ussMiB - summary.bare.ussMiB).toFixed(1)} MiB`);
     console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
         `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
+    for (const kind of ['bare', 'app']) {
+        console.log(`  ${kind === 'app' ? 'program' : 'bare window'} by process: ` +
+            Object.entries(summary[kind].cpuMsByProcess).map(([name, ms]) => `${name} ${ms} ms`)
+                .join(', '));
+    }
     if (opt.json) {
         writeFileSync(opt.json, JSON.stringify({ options: opt, load, results, summary,
             ratios: { paintRatio, pssRatio, pssExtraMiB: pssExtra, cpuRatio } }, null, 2));

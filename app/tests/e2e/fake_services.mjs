@@ -23,9 +23,12 @@ function send(res, status, type, body) {
 }
 
 // Starts the server; resolves to { port, url, requests, close() }. `requests` collects
-// "METHOD path?query" of every request in arrival order.
-export async function startFakeServices({ port = 0, dsnFeed = DEFAULT_DSN_FEED, log } = {}) {
+// "METHOD path?query" of every request in arrival order. `feedFor(n, fixture)`, when given, makes
+// the body of the n-th feed request (from 0) out of the fixture's text.
+export async function startFakeServices(
+    { port = 0, dsnFeed = DEFAULT_DSN_FEED, feedFor, log } = {}) {
     const feed = readFileSync(dsnFeed, 'utf8');
+    let feedRequests = 0;
     const requests = [];
     const server = http.createServer((req, res) => {
         requests.push(`${req.method} ${req.url}`);
@@ -38,7 +41,7 @@ export async function startFakeServices({ port = 0, dsnFeed = DEFAULT_DSN_FEED, 
                 return send(res, status, 'application/json', body);
             }
             case '/dsn/data/dsn.xml':
-                return send(res, 200, 'text/xml', feed);
+                return send(res, 200, 'text/xml', feedFor ? feedFor(feedRequests++, feed) : feed);
             case '/version/windows':
                 return send(res, 200, 'text/plain', VERSION_TEXT);
             default:

@@ -1,0 +1,165 @@
+// Soak run: the program's automation build in its real window for an hour (by default) against
+// the loopback fake services, the DSN feed different at every poll and one card click a minute.
+// Every minute it samples the private dirty memory (Private_Dirty of /proc/PID/smaps_rollup) of
+// each process of the program: the UI, web and network processes. At the end it prints per
+// process the lowest value in minutes 10-20 and in minutes 50-60 (scaled to the run's length
+// when it is shorter), and each process's peak-to-floor swing from minute 10 on.
+//
+//   node bench/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
+//        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json]
+//
+// Without a display the script starts itself again under xvfb-run. Each sample goes to standard
+// output as it is taken, so a run in the background can be followed in its output file.
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { loadavg, tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { newSession, startDriver } from '../app/tests/e2e/webdriver.mjs';
+import { commandName, memoryRollupKiB, processTable, tree } from './process_tree.mjs';
+
+const SCREEN = '-screen 0 1600x1000x24';
+const CARDS = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
+    'parker-solar-probe', 'new-horizons', 'lucy', 'psyche', 'juno', 'mars-odyssey', 'mro', 'maven'];
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function options(argv) {
+    const get = (name, fallback) => {
+        const i = argv.indexOf(name);
+        return i >= 0 ? argv[i + 1] : fallback;
+    };
+    return {
+        program: get('--program'),
+        driver: get('--driver', '/usr/bin/WebKitWebDriver'),
+        minutes: Number(get('--minutes', 60)),
+        json: get('--json'),
+    };
+}
+
+// The n-th poll's feed: the fixture with its times moved on by 15 s a poll and its antennas'
+// angles, rates and ranges changed, so that every poll brings a new status.
+function changingFeed(n, fixture) {
+    const bump = (text, name, by) => text.replace(new RegExp(`${name}="([-0-9.e+]+)"`, 'g'),
+        (_, v) => `${name}="${(Number(v) + by).toPrecision(6)}"`);
+    const later = (t) => Number(t) + n * 15_000;
+    let feed = fixture.replace(/timeUTC="(\d+)"/g, (_, t) => `timeUTC="${later(t)}"`)
+        .replace(/<timestamp>(\d+)<\/timestamp>/, (_, t) => `<timestamp>${later(t)}</timestamp>`);
+    feed = bump(feed, 'azimuthAngle', n % 7);
+    feed = bump(feed, 'elevationAngle', (n % 5) / 10);
+    feed = bump(feed, 'rtlt', n / 100);
+    return feed.replace(/dataRate="([-0-9.e+]+)"/g,
+        (_, v) => `dataRate="${Number(v) === 0 ? 0 : Number(v) * (1 + (n % 3) / 10)}"`);
+}
+
+// The program's processes under the driver, by role: the program itself ("ui"), its web and
+// network processes; others by their command name.
+function programProcesses(driverPid, programName) {
+    const roles = {};
+    for (const p of tree(driverPid).slice(1)) {
+        const name = commandName(p.pid);
+        const role = name === programName ? 'ui' : /^WebKitWebProc/.test(name) ? 'web'
+            : /^WebKitNetwork/.test(name) ? 'network' : name;
+        if (!roles[role]) roles[role] = p.pid;
+    }
+    return roles;
+}
+
+const mib = (kib) => kib / 1024;
+const lowest = (samples, role, from, to) => {
+    const values = samples.filter((s) => s.minute >= from && s.minute <= to && s.kib[role] > 0)
+        .map((s) => s.kib[role]);
+    return values.length ? Math.min(...values) : null;
+};
+const swing = (samples, role, from) => {
+    const values = samples.filter((s) => s.minute >= from && s.kib[role] > 0).map((s) => s.kib[role]);
+    return values.length ? Math.max(...values) - Math.min(...values) : null;
+};
+
+async function main() {
+    const opt = options(process.argv.slice(2));
+    if (!opt.program) throw new Error('--program PATH (the automation build) is required');
+    if (!process.env.DISPLAY) {
+        const r = spawnSync('xvfb-run', ['-a', '-s', SCREEN, process.execPath,
+            fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: 'inherit' });
+        process.exit(r.status ?? 1);
+    }
+    const program = resolve(opt.program);
+    const programName = program.split('/').pop().slice(0, 15);
+    const services = await startFakeServices({ feedFor: changingFeed });
+    const home = mkdtempSync(join(tmpdir(), 'soak-'));
+    const env = { ...process.env, ...loopbackEnv(services.url), HOME: home,
+        XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
+        XDG_CONFIG_HOME: join(home, 'config') };
+    delete env.MISSIONS_CONFIG_PATH;
+    delete env.MISSIONS_CONFIG_URL;
+    const driver = await startDriver({ binary: opt.driver, env });
+    const driverPid = [...processTable()].find(([pid, p]) => p.ppid === process.pid &&
+        commandName(pid) === 'WebKitWebDriver')?.[0];
+    if (!driverPid) throw new Error('cannot find the driver process');
+    const samples = [];
+    const load = { start: loadavg(), end: null };
+    let session;
+    try {
+        session = await newSession(driver, program);
+        await session.waitFor('the cards', `
+            return document.querySelectorAll('#mission-list .mission-card[data-id]').length;`);
+        const started = Date.now();
+        console.log(`soak: ${opt.minutes} min of ${program}, load average ` +
+            `${load.start.map((x) => x.toFixed(2)).join(' ')}`);
+        for (let minute = 0; minute <= opt.minutes; minute++) {
+            await sleep(Math.max(0, started + minute * 60_000 - Date.now()));
+            const roles = programProcesses(driverPid, programName);
+            const kib = {};
+            for (const [role, pid] of Object.entries(roles)) {
+                kib[role] = memoryRollupKiB(pid).Private_Dirty ?? 0;
+            }
+            // The feed's time as the page shows it: a new one every poll.
+            const dsnTime = await session.execute(
+                "return document.getElementById('dsn-timestamp')?.textContent ?? ''");
+            samples.push({ minute, pids: roles, kib, dsnTime });
+            console.log(`minute ${String(minute).padStart(2)}: ` + Object.entries(kib)
+                .map(([role, v]) => `${role} ${mib(v).toFixed(1)} MiB (pid ${roles[role]})`)
+                .join(', ') + `; DSN ${dsnTime || '-'}`);
+            if (minute === opt.minutes) break;
+            // A click that fails is noted; the run goes on with the next one.
+            await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`)
+                .catch((e) => console.log(`minute ${minute}: the card click failed: ${e.message}`));
+        }
+        load.end = loadavg();
+    } finally {
+        await session?.end();
+        await driver.stop();
+        await services.close();
+        rmSync(home, { recursive: true, force: true });
+    }
+
+    // The two windows: minutes 10-20 and 50-60 of an hour, in proportion for a shorter run.
+    const at = (m) => Math.round(m * opt.minutes / 60);
+    const windows = [[at(10), at(20)], [at(50), at(60)]];
+    const roles = [...new Set(samples.flatMap((s) => Object.keys(s.kib)))];
+    const summary = {};
+    console.log(`\nPrivate_Dirty over ${opt.minutes} min; load average ` +
+        `${load.end.map((x) => x.toFixed(2)).join(' ')} at the end`);
+    for (const role of roles) {
+        const early = lowest(samples, role, ...windows[0]);
+        const late = lowest(samples, role, ...windows[1]);
+        const range = swing(samples, role, windows[0][0]);
+        summary[role] = { lowestEarlyKiB: early, lowestLateKiB: late, swingKiB: range };
+        const show = (v) => (v === null ? '-' : `${mib(v).toFixed(1)} MiB`);
+        console.log(`${role.padEnd(8)} lowest in min ${windows[0].join('-')}: ${show(early)}, ` +
+            `in min ${windows[1].join('-')}: ${show(late)}` +
+            (early !== null && late !== null ? ` (${late >= early ? '+' : ''}` +
+                `${mib(late - early).toFixed(1)} MiB)` : '') +
+            `, peak to floor from min ${windows[0][0]}: ${show(range)}`);
+    }
+    if (opt.json) {
+        writeFileSync(opt.json, JSON.stringify({ options: opt, load, samples, summary }, null, 2));
+    }
+}
+
+main().catch((e) => {
+    console.error(`soak: ${e.message}`);
+    process.exit(1);
+});
