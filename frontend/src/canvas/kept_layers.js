@@ -103,20 +103,20 @@ class Boxes {
 
 }
 
-// Puts the layer's pixels in place of the canvas's in each box: under a clip of that one
-// rectangle, the whole-canvas copy (the canvas's fastest; a copy of a part, or a clip of several
-// rectangles, costs more).
+// Puts the layer's pixels in place of the canvas's in each box. Only the box is copied: a
+// whole-canvas copy under a clip marks the whole canvas as changed, and the web view then
+// repaints all of it.
 function copyBoxes(ctx, layer, boxes) {
   const v = boxes.v;
   for (let i = 0; i < boxes.n; i++) {
     const k = 4 * i;
-    ctx.save();
-    ctx.beginPath();
-    ctx.rect(v[k], v[k + 1], v[k + 2] - v[k], v[k + 3] - v[k + 1]);
-    ctx.clip();
-    ctx.clearRect(v[k], v[k + 1], v[k + 2] - v[k], v[k + 3] - v[k + 1]);
-    ctx.drawImage(layer.canvas, 0, 0);
-    ctx.restore();
+    const x = v[k];
+    const y = v[k + 1];
+    const w = v[k + 2] - x;
+    const h = v[k + 3] - y;
+    if (w <= 0 || h <= 0) continue;
+    ctx.clearRect(x, y, w, h);
+    ctx.drawImage(layer.canvas, x, y, w, h, x, y, w, h);
   }
 }
 

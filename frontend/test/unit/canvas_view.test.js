@@ -404,8 +404,10 @@ function layerOps(env) {
   return n;
 }
 
-// The boxes a frame copied from the kept layer into the view: the rectangles of its clip.
-const copiedBoxes = (log) => log.filter((e) => e.op === 'rect').map((e) => e.args);
+// The boxes a frame copied from the kept layer into the view: the source rectangles of its
+// part copies.
+const copiedBoxes = (log) => log.filter((e) => e.op === 'drawImage' && e.args.length === 9)
+  .map((e) => e.args.slice(1, 5));
 
 test('kept layers: drawn anew only for a change of what they show; a frame repaints the boxes of what moves', () => {
   for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
