@@ -1,5 +1,6 @@
 // Start-up: the missions and their first trajectories, the start selection, the one retry pass,
-// the two subscriptions and the three timers. Nothing started here is ever stopped.
+// the two subscriptions, the two timers and the MET lines on the page's clock. Nothing started here is
+// ever stopped.
 import { TrajectoryView } from './canvas/trajectory_view.js';
 import {
   checkForUpdate,
@@ -9,6 +10,8 @@ import {
   onMissionsUpdated,
 } from './api.js';
 import { setText } from './dom.js';
+import { pageClock } from './frame_clock.js';
+import { pulseLiveBadge } from './live_badge.js';
 import { formatMet } from './format.js';
 import {
   page,
@@ -24,7 +27,6 @@ import {
 
 const RETRY_DELAY_MS = 3000;
 const POLL_DELAY_MS = 1000;
-const MET_INTERVAL_MS = 1000;
 const PANEL_INTERVAL_MS = 5000;
 const REFRESH_INTERVAL_MS = 300000;
 
@@ -137,6 +139,15 @@ function updateMetLines() {
   }
 }
 
+// The MET lines move on at the clock's tick after each whole second, with the canvas.
+let metSecond = NaN;
+function metTick(now) {
+  const second = Math.floor(now / 1000);
+  if (second === metSecond) return;
+  metSecond = second;
+  updateMetLines();
+}
+
 function redrawPanelFor(mission) {
   if (mission) renderDetailPanel(mission, page.cache.get(mission.id) ?? []);
 }
@@ -185,6 +196,7 @@ async function onMissionsSignal() {
 
 export async function boot() {
   view = new TrajectoryView(document.getElementById('trajectory-canvas'));
+  attempt(() => pulseLiveBadge(pageClock()));
   setSelectionHandler(onSelection);
 
   page.missions = await fetchMissions().catch(() => []);
@@ -201,7 +213,7 @@ export async function boot() {
   onDsnUpdate(onDsnStatus);
   onMissionsUpdated(onMissionsSignal);
 
-  setInterval(updateMetLines, MET_INTERVAL_MS);
+  pageClock().add(metTick);
   setInterval(redrawActivePanel, PANEL_INTERVAL_MS);
   setInterval(refreshSelectedTrajectory, REFRESH_INTERVAL_MS);
 }

@@ -1,7 +1,8 @@
 // The unchanged part of the scene, kept in canvases of the view's size and copied into each
-// frame. A frame repaints only the boxes of what moves (the craft, the Moon, the overlay) in
-// the last frame and in this one; after any change of what the kept layers show, the whole
-// canvas.
+// frame. A frame repaints only the boxes of what moves (the craft, the Moon) in the last frame
+// and in this one, and the overlay's boxes when its texts change or a repainted box meets them;
+// after any change of what the kept layers show, the whole canvas. The web view repaints the
+// bounds of all a frame draws, so an overlay drawn at every frame would cost the whole canvas.
 //
 // `scene` holds everything below the craft but the Moon. When the Moon is drawn, it lies under
 // the milestones: `below` holds the scene without them, copied into the Moon's box, and the
@@ -57,6 +58,20 @@ class Boxes {
     v[k++] = Math.max(0, Math.floor(y0));
     v[k++] = Math.min(W, Math.ceil(x1));
     v[k] = Math.min(H, Math.ceil(y1));
+  }
+
+  // Whether any box meets any of `other`'s.
+  meets(other) {
+    const a = this.v;
+    const b = other.v;
+    for (let i = 0; i < this.n; i++) {
+      for (let j = 0; j < other.n; j++) {
+        const p = 4 * i;
+        const q = 4 * j;
+        if (a[p] < b[q + 2] && b[q] < a[p + 2] && a[p + 1] < b[q + 3] && b[q + 1] < a[p + 3]) return true;
+      }
+    }
+    return false;
   }
 
   addAll(other, W, H) {
@@ -129,6 +144,10 @@ export class KeptLayers {
   #now = new Boxes();
   #repaint = new Boxes();
   #moon = new Boxes();
+  // The overlay's boxes as last drawn and in this frame, and the texts last drawn.
+  #overlayLast = new Boxes();
+  #overlayNow = new Boxes();
+  #overlayText = null;
   #drawBelow = null;
   #drawMarks = null;
   // Drawn anew rather than copied from `below`: chromium rounds the milestones' glows a few
@@ -152,12 +171,23 @@ export class KeptLayers {
     this.#now.add(box[0], box[1], box[2], box[3], W, H);
   }
 
+  // The overlay of this frame: its texts (compared by identity) and their boxes.
+  setOverlay(text, boxes, W, H) {
+    this.#overlayNow.clear();
+    this.#pendingText = text;
+    if (text) for (const box of boxes) this.#overlayNow.add(box[0], box[1], box[2], box[3], W, H);
+  }
+
+  #pendingText = null;
+
   // One frame on ctx (W by H): the layers updated for their key, then copied whole or in the
   // boxes, and the moving parts drawn. `drawBelow` draws the scene under the milestones and
   // `drawMarks` the milestones (null: the scene has no Moon between them); `moonBox` the box of
   // the Moon when there is one, drawn by `drawMoon`, with the milestones over it by
-  // `drawMarksIn` when `marksOverMoon`; `drawTop` the craft and the overlay.
-  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, marksOverMoon, drawMoon, drawMarksIn, drawTop) {
+  // `drawMarksIn` when `marksOverMoon`; `drawCraft` the craft and `drawOverlay` the overlay,
+  // when it is due.
+  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, marksOverMoon, drawMoon, drawMarksIn, drawCraft,
+    drawOverlay) {
     let whole = !this.#shown;
     if (drawMarks) {
       if (this.#below.update(W, H, key, drawBelow)) whole = true;
@@ -169,11 +199,18 @@ export class KeptLayers {
     }
     const boxes = this.#repaint;
     boxes.clear();
+    let overlayDue = whole;
     if (whole) {
       boxes.add(0, 0, W, H, W, H);
     } else {
       boxes.addAll(this.#last, W, H);
       boxes.addAll(this.#now, W, H);
+      overlayDue = this.#pendingText !== this.#overlayText ||
+        boxes.meets(this.#overlayLast) || boxes.meets(this.#overlayNow);
+      if (overlayDue) {
+        boxes.addAll(this.#overlayLast, W, H);
+        boxes.addAll(this.#overlayNow, W, H);
+      }
     }
     boxes.disjoint();
     copyBoxes(ctx, this.#scene, boxes);
@@ -188,7 +225,14 @@ export class KeptLayers {
         if (lift) drawMarksIn(ctx, moon.v);
       }
     }
-    drawTop(ctx);
+    drawCraft(ctx);
+    if (overlayDue) {
+      if (this.#pendingText) drawOverlay(ctx);
+      this.#overlayText = this.#pendingText;
+      const swapOverlay = this.#overlayLast;
+      this.#overlayLast = this.#overlayNow;
+      this.#overlayNow = swapOverlay;
+    }
     const swap = this.#last;
     this.#last = this.#now;
     this.#now = swap;

@@ -1,9 +1,10 @@
-// The page's trajectory renderer: one canvas, drawn in device pixels, at most ten frames a second.
+// The page's trajectory renderer: one canvas, drawn in device pixels at each tick of the page's
+// clock (ten a second).
 //
 // What a frame shows is drawn from layers kept since the last change of data, size, device
 // ratio, zoom or pan (and of the travelled part of the path); each frame draws anew only the
-// Moon, the craft and the overlay, in the boxes they cover. `drawWhole` draws the same frame
-// without the layers.
+// Moon and the craft, and the overlay when its texts change, in the boxes they cover.
+// `drawWhole` draws the same frame without the layers.
 import { PALETTE, canvasFont } from './palette.js';
 import { generateStars } from './stars.js';
 import { cislunarFrame, genericFrame, hasPosition, interpolateAt, meanMoonAngle, nowIndex, MOON_ORBIT_KM } from './geometry.js';
@@ -16,8 +17,7 @@ import {
   bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
 } from './scene_draw.js';
 import { KeptLayers } from './kept_layers.js';
-
-const FRAME_INTERVAL_MS = 1000 / 10;
+import { pageClock } from '../frame_clock.js';
 
 // One star field per page, replaced whole when the canvas size changes.
 let stars = [];
@@ -66,6 +66,7 @@ export class TrajectoryView {
   #scene = null;
   #sceneVersion = 0;
   #dpr = 1;
+  #clock;
   #layers = new KeptLayers();
   #overlay = new OverlayTexts();
   // The present frame, reused from frame to frame.
@@ -76,19 +77,21 @@ export class TrajectoryView {
   #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
   #box = [0, 0, 0, 0];
   #moonBox = [0, 0, 0, 0];
+  #overlayBox = [0, 0, 0, 0];
   #footerBox = [0, 0, 0, 0];
+  #overlayBoxes = [this.#overlayBox, this.#footerBox];
   #moonLabelWidth = 0;
   // What the kept layers were drawn for, and their key: a counter moved on at each change.
   #drawnFor = { version: -1, W: 0, H: 0, dpr: 0, zoom: NaN, panX: NaN, panY: NaN, m: -1 };
   #key = 0;
 
-  constructor(canvas) {
+  constructor(canvas, clock = pageClock()) {
+    this.#clock = clock;
     this.canvas = canvas;
     this.ctx = canvas.getContext('2d');
     this.points = [];
     this.moonPoints = [];
     this.mission = null;
-    this.animationId = 0;
     this.lastStarGenSize = '';
     this.currentPoint = null;
     this.currentIdx = 0;
@@ -117,7 +120,7 @@ export class TrajectoryView {
   }
 
   setMissionLoading(mission) {
-    cancelAnimationFrame(this.animationId);
+    this.stopAnimation();
     this.mission = mission;
     this.points = [];
     this.#clearCurrent();
@@ -170,18 +173,20 @@ export class TrajectoryView {
     this.#regenerateStarsIfResized();
   }
 
+  // The frame loop: a draw at each tick of the page's clock.
   startAnimation() {
-    cancelAnimationFrame(this.animationId);
-    let last = 0;
-    const frame = (ts) => {
-      this.animationId = requestAnimationFrame(frame);
-      if (ts - last >= FRAME_INTERVAL_MS) {
-        last = ts;
-        this.draw();
-      }
-    };
-    this.animationId = requestAnimationFrame(frame);
+    this.#clock.add(this.#frame);
   }
+
+  stopAnimation() {
+    this.#clock.remove(this.#frame);
+  }
+
+  get animating() {
+    return this.#clock.has(this.#frame);
+  }
+
+  #frame = () => this.draw();
 
   // One frame, from the kept layers.
   draw() {
@@ -197,11 +202,8 @@ export class TrajectoryView {
     if (moonBox) layers.addBox(moonBox, f.W, f.H);
     if (Number.isFinite(f.craftX)) layers.addBox(craftBox(f, this.#box), f.W, f.H);
     const text = this.#overlayText(now);
-    if (text) {
-      overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#box, this.#footerBox);
-      layers.addBox(this.#box, f.W, f.H);
-      layers.addBox(this.#footerBox, f.W, f.H);
-    }
+    if (text) overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#overlayBox, this.#footerBox);
+    layers.setOverlay(text, this.#overlayBoxes, f.W, f.H);
     this.#now = now;
     this.#text = text;
     const steps = this.#steps;
@@ -214,7 +216,7 @@ export class TrajectoryView {
     const b = this.#marksBox;
     const meet = moonBox && moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
     layers.compose(ctx, f.W, f.H, key, steps.below, cislunar ? steps.marks : null,
-      moonBox, meet, steps.moon, steps.marksIn, steps.top);
+      moonBox, meet, steps.moon, steps.marksIn, steps.craft, steps.overlay);
   }
 
   #marksBox = [0, 0, 0, 0];
@@ -228,7 +230,8 @@ export class TrajectoryView {
     marks: (c) => drawMarkers(c, this.#f),
     moon: (c) => drawMoon(c, this.#f),
     marksIn: (c, box) => drawMarkersIn(c, this.#f, box),
-    top: (c) => this.#drawTop(c, this.#f, this.#now, this.#text),
+    craft: (c) => drawCraft(c, this.#f, this.#now),
+    overlay: (c) => this.drawInfoOverlay(c, this.#f.W, this.#f.H, this.currentPoint, this.#text),
   };
 
   // The same frame drawn whole, without the kept layers.

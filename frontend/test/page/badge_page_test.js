@@ -1,5 +1,5 @@
 // The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held for
-// 100 ms at a time.
+// 100 ms at a time, moved on by the page's clock.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -31,6 +31,20 @@ describe('LIVE badge', () => {
       missions: catalogue(),
       trajectories: tracks(),
     });
+    // Live, the page's clock moves the paused animation on with the wall clock.
+    const live = [];
+    for (let i = 0; i < 6; i++) {
+      await page.clock.runFor(150);
+      live.push(await page.evaluate(() => {
+        const [pulse] = document.querySelector('.live-badge').getAnimations();
+        return [Date.now() % 2000, pulse.currentTime, pulse.playState];
+      }));
+    }
+    for (const [wall, time, state] of live) {
+      assert.equal(state, 'paused');
+      assert.ok((wall - time + 2000) % 2000 < 250, `animation at ${time} ms, wall clock at ${wall} ms`);
+    }
+    assert.ok(new Set(live.map(([, time]) => time)).size >= 5, 'moves on');
     // The badge's opacity at the given times, the animation paused at each.
     const opacities = (times) => page.evaluate((list) => {
       const badge = document.querySelector('.live-badge');

@@ -47,7 +47,7 @@ async function openView(dpr, lunar, { moonOnTrack = false } = {}) {
     // The Moon may follow the craft's own track, an hour behind, to pass over its milestones.
     const moonPoints = moonOnTrack ? points.map((p, i) => ({ ...points[Math.max(0, i - 3)], timestamp: p.timestamp })) : moon;
     window.view.setData(mission, points, lunar ? moonPoints : []);
-    cancelAnimationFrame(window.view.animationId);
+    window.view.stopAnimation();
   }, [lunar, moonOnTrack]);
   return { page, context, errors };
 }

@@ -46,7 +46,8 @@ describe('cards, DSN drawer and mission updates in the shell', () => {
     assert.equal(await card('artemis-2').locator('.card-met').textContent(), 'T+1d 13:24:48');
     assert.equal(await card('parker-solar-probe').locator('.card-met').textContent(), 'T+2791d 04:29:00');
     assert.equal(await page.locator('.card-met').count(), 2, 'only active missions');
-    await page.clock.runFor(1000);
+    // Moved on at the page clock's tick after the whole second.
+    await page.clock.runFor(1100);
     assert.equal(await card('artemis-2').locator('.card-met').textContent(), 'T+1d 13:24:49');
     assert.equal(await card('parker-solar-probe').locator('.card-met').textContent(), 'T+2791d 04:29:01');
 

@@ -29,7 +29,7 @@ describe('records with nulls, leap seconds and shared ids', () => {
     assert.equal(await page.evaluate(() => window.__fake.commandCount('fetch_latest_version')), 1);
     const met = card('artemis-2').locator('.card-met');
     assert.equal(await met.textContent(), 'T+1d 13:24:48');
-    await page.clock.runFor(1000);
+    await page.clock.runFor(1100);
     assert.equal(await met.textContent(), 'T+1d 13:24:49', 'the timers run');
 
     // Its panel shows the dash as well.
@@ -88,7 +88,7 @@ describe('records with nulls, leap seconds and shared ids', () => {
       return `${Math.floor(s / 86400)}d ${two(Math.floor((s % 86400) / 3600))}:${two(Math.floor((s % 3600) / 60))}:${two(s % 60)}`;
     };
     assert.equal(await card('artemis-2').locator('.card-met').textContent(), `T+${clock(elapsed)}`);
-    await page.clock.runFor(1000);
+    await page.clock.runFor(1100);
     assert.equal(await card('artemis-2').locator('.card-met').textContent(), `T+${clock(elapsed + 1)}`);
     assert.doesNotMatch(await card('artemis-2').locator('.card-milestone').textContent(), /Lunar Flyby/);
 

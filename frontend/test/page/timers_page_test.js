@@ -70,8 +70,7 @@ describe('selection polling, retry pass and refresh in the shell', () => {
     }, PSYCHE_TRACK);
 
     await card('psyche').click();
-    await card('voyager-1').click();
-    // The view redraws ten times a second: watch which mission its overlay names.
+    // Watch which mission the overlay names from Voyager 1's selection on.
     await page.evaluate(() => {
       window.__canvasTexts = [];
       const fillText = CanvasRenderingContext2D.prototype.fillText;
@@ -80,6 +79,7 @@ describe('selection polling, retry pass and refresh in the shell', () => {
         return fillText.call(this, text, ...rest);
       };
     });
+    await card('voyager-1').click();
     await page.evaluate(() => window.__fake.release('psyche'));
     await page.evaluate(() => new Promise((resolve) => queueMicrotask(resolve)));
     await page.clock.runFor(100);

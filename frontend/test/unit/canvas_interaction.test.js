@@ -11,7 +11,7 @@ function setup() {
   const button = new FakeCanvas(10, 10);
   const dom = installDom({ dpr: 2, elements: { 'reset-view': button } });
   const canvas = new FakeCanvas(400, 300, 10, 20);
-  const view = new TrajectoryView(canvas);
+  const view = new TrajectoryView(canvas, dom.clock);
   return { view, canvas, win: dom.window, button, dom };
 }
 

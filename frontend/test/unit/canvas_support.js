@@ -1,6 +1,8 @@
 // Test doubles for the trajectory view: a 2-D context that records every call with its
 // arguments and the drawing state it ran under, a Path2D that records its segments, and just
-// enough of a canvas, window and document to construct the view in node.
+// enough of a canvas, window, document and page clock to construct the view in node.
+
+import { FrameClock } from '../../src/frame_clock.js';
 
 const STATE_KEYS = ['fillStyle', 'strokeStyle', 'lineWidth', 'font', 'textAlign', 'textBaseline',
   'globalAlpha', 'shadowBlur', 'shadowColor'];
@@ -100,7 +102,7 @@ export class FakeCanvas extends Target {
   getBoundingClientRect() { return { ...this.rect }; }
 }
 
-// Puts a fake window and document in the globals; returns them with the frame queue.
+// Puts a fake window and document in the globals; returns them with a page clock run by hand.
 export function installDom({ dpr = 1, elements = {} } = {}) {
   const win = new Target();
   win.devicePixelRatio = dpr;
@@ -114,6 +116,15 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
   };
   const frames = new Map();
   let nextId = 1;
+  // The page clock's timers and frames, run by `tick`.
+  const timers = new Map();
+  const clock = new FrameClock({
+    setTimeout: (fn, ms) => { timers.set(nextId, fn); return nextId++; },
+    clearTimeout: (id) => timers.delete(id),
+    requestAnimationFrame: (fn) => { frames.set(nextId, fn); return nextId++; },
+    cancelAnimationFrame: (id) => frames.delete(id),
+    now: () => Date.now(),
+  });
   globalThis.window = win;
   const layers = [];
   globalThis.document = {
@@ -127,15 +138,15 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
     },
   };
   globalThis.Path2D = RecordingPath2D;
-  globalThis.requestAnimationFrame = (fn) => { frames.set(nextId, fn); return nextId++; };
-  globalThis.cancelAnimationFrame = (id) => { frames.delete(id); };
-  // Runs the frames pending now at time stamp ts.
-  const runFrames = (ts) => {
-    const pending = [...frames.values()];
-    frames.clear();
-    for (const fn of pending) fn(ts);
-  };
-  return { window: win, frames, runFrames, elements, layers, queries };
+  // One tick of the clock at time t: its timer, then its animation frame.
+  const tick = (t) => atTime(t, () => {
+    for (const pending of [timers, frames]) {
+      const fns = [...pending.values()];
+      pending.clear();
+      for (const fn of fns) fn(t);
+    }
+  });
+  return { window: win, elements, layers, queries, clock, tick };
 }
 
 // Runs fn with Date.now() fixed at t (ms).

@@ -14,7 +14,7 @@ const close = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
 function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
   const dom = installDom({ dpr, elements });
   const canvas = new FakeCanvas(w / dpr, h / dpr);
-  const view = new TrajectoryView(canvas);
+  const view = new TrajectoryView(canvas, dom.clock);
   const log = canvas.ctx.log;
   const clear = () => { log.length = 0; };
   return { view, canvas, log, clear, dom };
@@ -42,7 +42,7 @@ const lunar = (fields = {}) => mission({ mission_type: 'crewed_lunar', reference
 test('construction sizes the canvas in device pixels and shows the select placeholder', () => {
   const dom = installDom({ dpr: 2 });
   const canvas = new FakeCanvas(500.7, 300.3);
-  new TrajectoryView(canvas);
+  const view = new TrajectoryView(canvas, dom.clock);
   assert.deepEqual([canvas.width, canvas.height], [1001, 600]);
   assert.equal(canvas.style.cursor, 'grab');
   const log = canvas.ctx.log;
@@ -50,7 +50,7 @@ test('construction sizes the canvas in device pixels and shows the select placeh
   const [t] = texts(log);
   assert.deepEqual([t.text, t.x, t.y, t.state.font, t.state.textAlign, t.state.fillStyle],
     ['Select a mission to view trajectory', 500.5, 300, '24px "JetBrains Mono", monospace', 'center', PALETTE.label]);
-  assert.equal(dom.frames.size, 0, 'no frame loop before data');
+  assert.equal(view.animating, false, 'no frame loop before data');
 });
 
 test('stars: drawn outside the view transform at their opacity, regenerated only for a new size', () => {
@@ -301,33 +301,35 @@ test('placeholders: loading text while points are missing, with or without the f
   show(env, mission(), pts, [], T0);
   env.view.zoom = 3;
   env.view.panX = 40;
-  assert.equal(env.dom.frames.size, 1);
+  assert.equal(env.view.animating, true);
   env.clear();
   env.view.setMissionLoading(mission());
-  assert.equal(env.dom.frames.size, 0, 'frame loop stopped');
+  assert.equal(env.view.animating, false, 'frame loop stopped');
   assert.deepEqual([env.view.zoom, env.view.panX, env.view.panY, env.view.points.length], [1, 0, 0, 0]);
   assert.deepEqual(texts(env.log).map((t) => t.text), ['Loading trajectory data...']);
   assert.equal(env.log.some((e) => e.op === 'fillText' && e.args[0].startsWith('Distance')), false, 'no overlay');
 
   const log = show(env, mission(), [], [], T0);
   assert.deepEqual(texts(log).map((t) => t.text), ['Loading trajectory data...']);
-  assert.equal(env.dom.frames.size, 1, 'loop runs for an empty track');
+  assert.equal(env.view.animating, true, 'loop runs for an empty track');
 });
 
-test('frame loop draws at most every 100 ms and stops at the next setData', () => {
+test('frame loop: a draw at each tick of the page clock, one loop however often data comes', () => {
   const env = makeView();
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
   show(env, mission(), pts, [], T0);
-  const draws = [];
-  for (const ts of [50, 100, 150, 199, 200, 260, 320]) {
-    env.clear();
-    env.dom.runFrames(ts);
-    draws.push(env.log.some((e) => e.op === 'drawImage' || e.op === 'clearRect') ? 1 : 0);
-    assert.equal(env.dom.frames.size, 1, 'next frame requested every time');
-  }
-  assert.deepEqual(draws, [0, 1, 0, 0, 1, 0, 1]);
   show(env, mission(), pts, [], T0);
-  assert.equal(env.dom.frames.size, 1, 'one loop only');
+  const draws = [];
+  for (const t of [T0 + 100, T0 + 200, T0 + 300]) {
+    env.clear();
+    env.dom.tick(t);
+    draws.push(env.log.filter((e) => e.op === 'clearRect').length > 0);
+  }
+  assert.deepEqual(draws, [true, true, true]);
+  env.view.setMissionLoading(mission());
+  env.clear();
+  env.dom.tick(T0 + 400);
+  assert.equal(env.log.length, 0, 'no draw after the loop stopped');
 });
 
 test('setData resets zoom and pan and adopts a changed canvas size without drawing twice', () => {
@@ -423,9 +425,14 @@ test('kept layers: drawn anew only for a change of what they show; a frame repai
     // The clock moves on within one sample: the layers stay, and only boxes are copied.
     assert.equal(frame(T0 + 15 * MIN + 100), 0, `${m.mission_type}: steady frame`);
     const boxes = copiedBoxes(env.log);
-    assert.ok(boxes.length >= 2, 'the craft and the overlay');
-    assert.ok(boxes.every(([, , w, h]) => w * h < 1000 * 600 / 4), JSON.stringify(boxes));
+    const overlayDrawn = () => env.log.some((e) => e.op === 'fillText' && e.args[0] === m.name);
+    assert.ok(boxes.length >= 1, 'the craft');
+    assert.ok(boxes.every(([x, y, w, h]) => w * h < 1000 * 600 / 4 && x > 0 && y > 0), JSON.stringify(boxes));
+    assert.equal(overlayDrawn(), false, 'the overlay stays while its texts do');
     assert.equal(frame(T0 + 15 * MIN + 200), 0);
+    // A new second moves the MET line on: the overlay's box is repainted and drawn.
+    frame(T0 + 15 * MIN + 1000);
+    assert.ok(overlayDrawn() && copiedBoxes(env.log).some(([x, y]) => x === 0 && y === 0), 'overlay at a new second');
     // The travelled part moves on at the next sample.
     assert.ok(frame(T0 + 20 * MIN) > 0, 'next sample');
     assert.equal(frame(T0 + 20 * MIN + 100), 0);
@@ -435,5 +442,13 @@ test('kept layers: drawn anew only for a change of what they show; a frame repai
       assert.deepEqual(copiedBoxes(env.log)[0], [0, 0, 1000, 600], 'the whole canvas after a change');
       assert.equal(frame(T0 + 20 * MIN + 300), 0);
     }
+    // With the craft under the overlay, each frame repaints and draws the overlay over it.
+    const [craft] = spacecraft(env.log.length ? env.log : (frame(T0 + 20 * MIN + 300), env.log));
+    env.view.panX -= craft.x - 40;
+    env.view.panY -= craft.y - 30;
+    frame(T0 + 20 * MIN + 400);
+    frame(T0 + 20 * MIN + 500);
+    assert.ok(overlayDrawn(), 'overlay over the craft');
+    assert.ok(copiedBoxes(env.log).some(([x, y]) => x === 0 && y === 0), 'overlay box repainted');
   }
 });
