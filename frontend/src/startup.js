@@ -1,6 +1,6 @@
 // Start-up: the missions and their first trajectories, the start selection, the one retry pass,
-// the two subscriptions, the two timers and the MET lines on the page's clock. Nothing started here is
-// ever stopped.
+// the two subscriptions, the two timers and the MET lines on the page's clock. Nothing started
+// here is ever stopped.
 import { TrajectoryView } from './canvas/trajectory_view.js';
 import {
   checkForUpdate,

@@ -144,10 +144,11 @@ export class KeptLayers {
   #now = new Boxes();
   #repaint = new Boxes();
   #moon = new Boxes();
-  // The overlay's boxes as last drawn and in this frame, and the texts last drawn.
+  // The overlay's boxes as last drawn and in this frame, its texts last drawn and in this frame.
   #overlayLast = new Boxes();
   #overlayNow = new Boxes();
   #overlayText = null;
+  #pendingText = null;
   #drawBelow = null;
   #drawMarks = null;
   // Drawn anew rather than copied from `below`: chromium rounds the milestones' glows a few
@@ -177,8 +178,6 @@ export class KeptLayers {
     this.#pendingText = text;
     if (text) for (const box of boxes) this.#overlayNow.add(box[0], box[1], box[2], box[3], W, H);
   }
-
-  #pendingText = null;
 
   // One frame on ctx (W by H): the layers updated for their key, then copied whole or in the
   // boxes, and the moving parts drawn. `drawBelow` draws the scene under the milestones and
