@@ -1,33 +1,36 @@
 // The page's one clock for what moves on screen. A timer wakes the page at each tenth of a
-// second of the wall clock and an animation frame runs every step, so all that changes in a
-// tick (the canvas, the LIVE badge, the elapsed-time lines) is painted in one go: ten times a
-// second rather than at the display's rate, and not at all while the window is hidden.
+// second of the wall clock and runs every step, so all that changes in a tick (the canvas, the
+// LIVE badge, the elapsed-time lines) is painted in one go, ten times a second. No animation
+// frame is asked for: in the web view each one keeps its display link ticking at the display's
+// rate, which cost more than the drawing. While the page is hidden the clock stops, and it starts
+// again when the page is shown.
 export const TICK_MS = 100;
 
 export class FrameClock {
   #steps = new Set();
   #timer = 0;
-  #frame = 0;
   #host;
 
-  // `host`: setTimeout, clearTimeout, requestAnimationFrame, cancelAnimationFrame and now (ms).
+  // `host`: setTimeout, clearTimeout, now (ms), hidden() and onShown(fn), which calls fn each
+  // time the page is shown again.
   constructor(host = browserHost()) {
     this.#host = host;
+    host.onShown(() => {
+      if (this.#steps.size > 0 && !this.#timer) this.#wait();
+    });
   }
 
   // Runs `step(now)` at every tick until it is removed.
   add(step) {
     this.#steps.add(step);
-    if (!this.#timer && !this.#frame) this.#wait();
+    if (!this.#timer) this.#wait();
   }
 
   remove(step) {
     this.#steps.delete(step);
     if (this.#steps.size > 0) return;
     this.#host.clearTimeout(this.#timer);
-    this.#host.cancelAnimationFrame(this.#frame);
     this.#timer = 0;
-    this.#frame = 0;
   }
 
   has(step) {
@@ -35,18 +38,13 @@ export class FrameClock {
   }
 
   #wait() {
-    this.#timer = this.#host.setTimeout(this.#wake, TICK_MS - (this.#host.now() % TICK_MS));
+    this.#timer = this.#host.setTimeout(this.#run, TICK_MS - (this.#host.now() % TICK_MS));
   }
-
-  #wake = () => {
-    this.#timer = 0;
-    this.#frame = this.#host.requestAnimationFrame(this.#run);
-  };
 
   // One failing step neither stops the others nor the clock.
   #run = () => {
-    this.#frame = 0;
-    if (this.#steps.size === 0) return;
+    this.#timer = 0;
+    if (this.#steps.size === 0 || this.#host.hidden()) return;
     this.#wait();
     const now = this.#host.now();
     for (const step of this.#steps) {
@@ -60,12 +58,15 @@ export class FrameClock {
 }
 
 function browserHost() {
+  const doc = globalThis.document;
   return {
     setTimeout: (fn, ms) => globalThis.setTimeout(fn, ms),
     clearTimeout: (id) => globalThis.clearTimeout(id),
-    requestAnimationFrame: (fn) => globalThis.requestAnimationFrame(fn),
-    cancelAnimationFrame: (id) => globalThis.cancelAnimationFrame(id),
     now: () => Date.now(),
+    hidden: () => doc?.hidden === true,
+    onShown: (fn) => doc?.addEventListener?.('visibilitychange', () => {
+      if (!doc.hidden) fn();
+    }),
   };
 }
 

@@ -1,14 +1,19 @@
 // The unchanged part of the scene, kept in canvases of the view's size and copied into each
-// frame. A frame repaints only the boxes of what moves (the craft, the Moon) in the last frame
-// and in this one, and the overlay's boxes when its texts change or a repainted box meets them;
-// after any change of what the kept layers show, the whole canvas. The web view repaints the
-// bounds of all a frame draws, so an overlay drawn at every frame would cost the whole canvas.
+// frame. A frame repaints only the boxes of the craft in the last frame and in this one, the
+// Moon's when it has moved (its place is on a grid of 1/32 pixel) or a repainted box meets it,
+// and each part of the overlay when its texts change or a repainted box meets it; after any
+// change of what the kept layers show, or when the boxes cover most of the canvas, the whole
+// canvas. The web view repaints the bounds of all a frame draws, so whatever a frame need not
+// draw is left alone.
 //
 // `scene` holds everything below the craft but the Moon. When the Moon is drawn, it lies under
 // the milestones: `below` holds the scene without them, copied into the Moon's box, and the
 // milestones are drawn again over the Moon there.
 
 const MAX_BOXES = 8;
+// Boxes covering more than this share of the canvas: the frame is drawn whole, which costs less
+// than copying them.
+const WHOLE_SHARE = 0.5;
 
 class Layer {
   constructor() {
@@ -74,6 +79,15 @@ class Boxes {
     return false;
   }
 
+  area() {
+    let sum = 0;
+    for (let i = 0; i < this.n; i++) {
+      const k = 4 * i;
+      sum += (this.v[k + 2] - this.v[k]) * (this.v[k + 3] - this.v[k + 1]);
+    }
+    return sum;
+  }
+
   addAll(other, W, H) {
     for (let i = 0; i < other.n; i++) {
       const k = 4 * i;
@@ -135,6 +149,36 @@ function copyBoxes(ctx, layer, boxes) {
   }
 }
 
+// Something drawn over the layers that need not be drawn at every frame (the Moon, a part of the
+// overlay): its boxes as last drawn and in this frame, and whether it changed since it was last
+// drawn. It is drawn again when it changed or a repainted box meets it.
+class Piece {
+  last = new Boxes();
+  now = new Boxes();
+  changed = false;
+  shown = false;
+  // Its boxes are among this frame's repainted ones.
+  added = false;
+
+  // Its box in this frame (null: not shown).
+  place(box, changed, W, H) {
+    this.now.clear();
+    this.shown = box !== null;
+    if (box) this.now.add(box[0], box[1], box[2], box[3], W, H);
+    this.changed = changed;
+  }
+
+  meets(boxes) {
+    return boxes.meets(this.last) || boxes.meets(this.now);
+  }
+
+  drawn() {
+    const swap = this.last;
+    this.last = this.now;
+    this.now = swap;
+  }
+}
+
 export class KeptLayers {
   #scene = new Layer();
   #below = new Layer();
@@ -143,12 +187,18 @@ export class KeptLayers {
   #last = new Boxes();
   #now = new Boxes();
   #repaint = new Boxes();
-  #moon = new Boxes();
-  // The overlay's boxes as last drawn and in this frame, its texts last drawn and in this frame.
-  #overlayLast = new Boxes();
-  #overlayNow = new Boxes();
-  #overlayText = null;
-  #pendingText = null;
+  // The Moon and where it was last drawn; the overlay's upper left column and its footer, with
+  // their texts as last drawn.
+  #moon = new Piece();
+  #moonX = NaN;
+  #moonY = NaN;
+  #pendingX = NaN;
+  #pendingY = NaN;
+  #parts = [new Piece(), new Piece()];
+  #partKeys = [null, null];
+  #pendingKeys = [null, null];
+  #pieces = [this.#moon, ...this.#parts];
+  #due = [false, false, false];
   #drawBelow = null;
   #drawMarks = null;
   // Drawn anew rather than copied from `below`: chromium rounds the milestones' glows a few
@@ -163,7 +213,7 @@ export class KeptLayers {
     this.#shown = false;
   }
 
-  // Boxes of what this frame draws anew, before `compose`.
+  // Boxes of the craft this frame, before `compose`.
   beginFrame() {
     this.#now.clear();
   }
@@ -172,66 +222,86 @@ export class KeptLayers {
     this.#now.add(box[0], box[1], box[2], box[3], W, H);
   }
 
-  // The overlay of this frame: its texts (compared by identity) and their boxes.
-  setOverlay(text, boxes, W, H) {
-    this.#overlayNow.clear();
-    this.#pendingText = text;
-    if (text) for (const box of boxes) this.#overlayNow.add(box[0], box[1], box[2], box[3], W, H);
+  // The Moon of this frame: its box and its place in device pixels (box null: no Moon), drawn
+  // again when the place changes.
+  setMoon(box, x, y, W, H) {
+    const moved = x !== this.#moonX || y !== this.#moonY;
+    this.#moon.place(box, box ? moved : this.#moon.last.n > 0, W, H);
+    this.#pendingX = x;
+    this.#pendingY = y;
+  }
+
+  // Part i of the overlay (0: upper left, 1: footer) in this frame: its key, compared by
+  // identity (null: not shown), and its box.
+  setPart(i, key, box, W, H) {
+    this.#pendingKeys[i] = key;
+    this.#parts[i].place(key === null ? null : box, key !== this.#partKeys[i], W, H);
   }
 
   // One frame on ctx (W by H): the layers updated for their key, then copied whole or in the
-  // boxes, and the moving parts drawn. `drawBelow` draws the scene under the milestones and
-  // `drawMarks` the milestones (null: the scene has no Moon between them); `moonBox` the box of
-  // the Moon when there is one, drawn by `drawMoon`, with the milestones over it by
-  // `drawMarksIn` when `marksOverMoon`; `drawCraft` the craft and `drawOverlay` the overlay,
-  // when it is due.
-  compose(ctx, W, H, key, drawBelow, drawMarks, moonBox, marksOverMoon, drawMoon, drawMarksIn, drawCraft,
-    drawOverlay) {
+  // boxes, and what is due drawn over them. `d` holds the drawing steps: `below`, the scene
+  // under the milestones; `marks`, the milestones (null: the scene has no Moon between them);
+  // `moon`, the Moon, with the milestones over it by `marksIn` (given the box) when
+  // `marksOverMoon`; `craft`; and `parts[i]`, each part of the overlay.
+  compose(ctx, W, H, key, d) {
     let whole = !this.#shown;
-    if (drawMarks) {
-      if (this.#below.update(W, H, key, drawBelow)) whole = true;
-      this.#drawBelow = drawBelow;
-      this.#drawMarks = drawMarks;
+    if (d.marks) {
+      if (this.#below.update(W, H, key, d.below)) whole = true;
+      this.#drawBelow = d.below;
+      this.#drawMarks = d.marks;
       if (this.#scene.update(W, H, key, this.#sceneWithMarks)) whole = true;
-    } else if (this.#scene.update(W, H, key, drawBelow)) {
+    } else if (this.#scene.update(W, H, key, d.below)) {
       whole = true;
     }
     const boxes = this.#repaint;
     boxes.clear();
-    let overlayDue = whole;
-    if (whole) {
-      boxes.add(0, 0, W, H, W, H);
-    } else {
-      boxes.addAll(this.#last, W, H);
-      boxes.addAll(this.#now, W, H);
-      overlayDue = this.#pendingText !== this.#overlayText ||
-        boxes.meets(this.#overlayLast) || boxes.meets(this.#overlayNow);
-      if (overlayDue) {
-        boxes.addAll(this.#overlayLast, W, H);
-        boxes.addAll(this.#overlayNow, W, H);
+    boxes.addAll(this.#last, W, H);
+    boxes.addAll(this.#now, W, H);
+    const pieces = this.#pieces;
+    const due = this.#due;
+    for (let i = 0; i < pieces.length; i++) due[i] = whole || pieces[i].changed;
+    // A piece that a repainted box meets is drawn too, and its boxes repainted in turn.
+    for (let grown = true; grown;) {
+      grown = false;
+      for (let i = 0; i < pieces.length; i++) {
+        if (!due[i] && pieces[i].meets(boxes)) due[i] = true;
+        else if (!due[i] || pieces[i].added) continue;
+        boxes.addAll(pieces[i].last, W, H);
+        boxes.addAll(pieces[i].now, W, H);
+        pieces[i].added = true;
+        grown = true;
       }
     }
     boxes.disjoint();
+    if (!whole && boxes.area() > WHOLE_SHARE * W * H) {
+      whole = true;
+      due.fill(true);
+    }
+    if (whole) {
+      boxes.clear();
+      boxes.add(0, 0, W, H, W, H);
+    }
     copyBoxes(ctx, this.#scene, boxes);
-    if (moonBox) {
-      const moon = this.#moon;
-      moon.clear();
-      moon.add(moonBox[0], moonBox[1], moonBox[2], moonBox[3], W, H);
-      const lift = drawMarks && marksOverMoon;
-      if (moon.n > 0) {
-        if (lift) copyBoxes(ctx, this.#below, moon);
-        drawMoon(ctx);
-        if (lift) drawMarksIn(ctx, moon.v);
+    const moon = this.#moon;
+    if (due[0]) {
+      if (moon.shown) {
+        const lift = d.marks && d.marksOverMoon && moon.now.n > 0;
+        if (lift) copyBoxes(ctx, this.#below, moon.now);
+        d.moon(ctx);
+        if (lift) d.marksIn(ctx, moon.now.v);
       }
+      this.#moonX = moon.shown ? this.#pendingX : NaN;
+      this.#moonY = moon.shown ? this.#pendingY : NaN;
+      moon.drawn();
     }
-    drawCraft(ctx);
-    if (overlayDue) {
-      if (this.#pendingText) drawOverlay(ctx);
-      this.#overlayText = this.#pendingText;
-      const swapOverlay = this.#overlayLast;
-      this.#overlayLast = this.#overlayNow;
-      this.#overlayNow = swapOverlay;
+    d.craft(ctx);
+    for (let i = 0; i < this.#parts.length; i++) {
+      if (!due[i + 1]) continue;
+      if (this.#parts[i].shown) d.parts[i](ctx);
+      this.#partKeys[i] = this.#pendingKeys[i];
+      this.#parts[i].drawn();
     }
+    for (const piece of pieces) piece.added = false;
     const swap = this.#last;
     this.#last = this.#now;
     this.#now = swap;

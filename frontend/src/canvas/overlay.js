@@ -94,6 +94,12 @@ function fittedName(ctx, text, max, font) {
 }
 
 export function drawOverlayText(ctx, W, H, text, dpr) {
+  drawOverlayLeft(ctx, W, text, dpr);
+  drawOverlayFooter(ctx, W, H, text, dpr);
+}
+
+// The upper left column: the name and the lines.
+export function drawOverlayLeft(ctx, W, text, dpr) {
   const x = 20 * dpr;
   const step = 18 * dpr;
   let y = 28 * dpr;
@@ -109,7 +115,11 @@ export function drawOverlayText(ctx, W, H, text, dpr) {
     ctx.fillText(line, x, y);
     y += step;
   }
+}
+
+export function drawOverlayFooter(ctx, W, H, text, dpr) {
   ctx.textAlign = 'right';
+  ctx.fillStyle = PALETTE.label;
   ctx.font = canvasFont(9 * dpr);
   ctx.fillText(text.footer, W - 15 * dpr, H - 15 * dpr);
 }

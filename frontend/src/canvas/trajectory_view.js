@@ -11,7 +11,9 @@ import { cislunarFrame, genericFrame, hasPosition, interpolateAt, meanMoonAngle,
 import { TrackShape } from './paths.js';
 import { milestonePlaces } from './markers.js';
 import { placeLabels } from './labels.js';
-import { OverlayTexts, drawOverlayText, overlayBoxes } from './overlay.js';
+import {
+  OverlayTexts, drawOverlayFooter, drawOverlayLeft, drawOverlayText, overlayBoxes,
+} from './overlay.js';
 import { attachInput } from './interaction.js';
 import {
   bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
@@ -23,6 +25,8 @@ import { pageClock } from '../frame_clock.js';
 let stars = [];
 
 const devicePixelRatio = () => window.devicePixelRatio || 1;
+
+const moonGrid = (v) => Math.round(v * 32) / 32;
 
 const viewKind = (type) => (type === 'crewed_lunar' ? 'cislunar' : 'generic');
 const genericMode = (type) => (type === 'lagrange' ? 'earth_centered' : 'sun_centered');
@@ -199,11 +203,12 @@ export class TrajectoryView {
     const cislunar = f.kind === 'cislunar';
     const moonBox = cislunar && Number.isFinite(f.moonX)
       ? bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#moonBox) : null;
-    if (moonBox) layers.addBox(moonBox, f.W, f.H);
+    layers.setMoon(moonBox, moonGrid(f.panX + f.zoom * f.moonX), moonGrid(f.panY + f.zoom * f.moonY), f.W, f.H);
     if (Number.isFinite(f.craftX)) layers.addBox(craftBox(f, this.#box), f.W, f.H);
     const text = this.#overlayText(now);
     if (text) overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#overlayBox, this.#footerBox);
-    layers.setOverlay(text, this.#overlayBoxes, f.W, f.H);
+    layers.setPart(0, text, this.#overlayBox, f.W, f.H);
+    layers.setPart(1, text ? text.footer : null, this.#footerBox, f.W, f.H);
     this.#now = now;
     this.#text = text;
     const steps = this.#steps;
@@ -214,24 +219,30 @@ export class TrajectoryView {
     }
     // The milestones need lifting over the Moon only where the two meet.
     const b = this.#marksBox;
-    const meet = moonBox && moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
-    layers.compose(ctx, f.W, f.H, key, steps.below, cislunar ? steps.marks : null,
-      moonBox, meet, steps.moon, steps.marksIn, steps.craft, steps.overlay);
+    steps.marksOverMoon = moonBox !== null &&
+      moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
+    steps.marks = cislunar ? this.#drawMarks : null;
+    layers.compose(ctx, f.W, f.H, key, steps);
   }
 
   #marksBox = [0, 0, 0, 0];
   #marksKey = -1;
+  #drawMarks = (c) => drawMarkers(c, this.#f);
 
   // The frame's drawing steps, made once so a frame makes no new functions.
   #now = 0;
   #text = null;
   #steps = {
     below: (c) => drawUnder(c, this.#f, stars),
-    marks: (c) => drawMarkers(c, this.#f),
+    marks: null,
+    marksOverMoon: false,
     moon: (c) => drawMoon(c, this.#f),
     marksIn: (c, box) => drawMarkersIn(c, this.#f, box),
     craft: (c) => drawCraft(c, this.#f, this.#now),
-    overlay: (c) => this.drawInfoOverlay(c, this.#f.W, this.#f.H, this.currentPoint, this.#text),
+    parts: [
+      (c) => drawOverlayLeft(c, this.#f.W, this.#text, this.#dpr),
+      (c) => drawOverlayFooter(c, this.#f.W, this.#f.H, this.#text, this.#dpr),
+    ],
   };
 
   // The same frame drawn whole, without the kept layers.
@@ -338,6 +349,10 @@ export class TrajectoryView {
       f.moonX = frame.cx + Math.cos(theta) * MOON_ORBIT_KM * frame.s;
       f.moonY = frame.cy - Math.sin(theta) * MOON_ORBIT_KM * frame.s;
     }
+    // On the canvas the Moon stands on a grid of 1/32 device pixel, so it is drawn again only
+    // when it has moved by that much: seconds apart at zoom 1.
+    f.moonX = (moonGrid(f.panX + f.zoom * f.moonX) - f.panX) / f.zoom;
+    f.moonY = (moonGrid(f.panY + f.zoom * f.moonY) - f.panY) / f.zoom;
   }
 
   // The key of what the kept layers show; any change draws them anew. The travelled part of the

@@ -114,16 +114,15 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
     queries.push(query);
     return query;
   };
-  const frames = new Map();
   let nextId = 1;
-  // The page clock's timers and frames, run by `tick`.
+  // The page clock's timers, run by `tick`.
   const timers = new Map();
   const clock = new FrameClock({
     setTimeout: (fn, ms) => { timers.set(nextId, fn); return nextId++; },
     clearTimeout: (id) => timers.delete(id),
-    requestAnimationFrame: (fn) => { frames.set(nextId, fn); return nextId++; },
-    cancelAnimationFrame: (id) => frames.delete(id),
     now: () => Date.now(),
+    hidden: () => false,
+    onShown: () => {},
   });
   globalThis.window = win;
   const layers = [];
@@ -138,13 +137,11 @@ export function installDom({ dpr = 1, elements = {} } = {}) {
     },
   };
   globalThis.Path2D = RecordingPath2D;
-  // One tick of the clock at time t: its timer, then its animation frame.
+  // One tick of the clock at time t: its timer.
   const tick = (t) => atTime(t, () => {
-    for (const pending of [timers, frames]) {
-      const fns = [...pending.values()];
-      pending.clear();
-      for (const fn of fns) fn(t);
-    }
+    const fns = [...timers.values()];
+    timers.clear();
+    for (const fn of fns) fn(t);
   });
   return { window: win, elements, layers, queries, clock, tick };
 }

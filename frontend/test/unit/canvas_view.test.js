@@ -9,6 +9,8 @@ import {
 const T0 = Date.UTC(2026, 3, 1);
 const MIN = 60000;
 const close = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
+// The Moon is drawn on a grid of 1/32 device pixel.
+const onMoonGrid = (a, b) => close(a, b, 1 / 64 + 1e-9) && Number.isInteger(a * 32);
 
 // A view on a canvas of w by h device pixels, its log emptied after construction.
 function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
@@ -111,7 +113,7 @@ test('mean Moon at 2000-01-01 12:00 UTC stands at 218.3165 degrees, left of and 
   const [moon] = body(show(env, lunar(), pts, [], j2000), PALETTE.moon);
   const s = 600 * 0.3825 / 420000;
   const theta = 218.3165 * Math.PI / 180;
-  assert.ok(close(moon.x, 350 + Math.cos(theta) * 384400 * s) && close(moon.y, 300 - Math.sin(theta) * 384400 * s));
+  assert.ok(onMoonGrid(moon.x, 350 + Math.cos(theta) * 384400 * s) && onMoonGrid(moon.y, 300 - Math.sin(theta) * 384400 * s));
   assert.ok(moon.x < 350 && moon.y > 300);
   assert.equal(moon.r, 5);
 });
@@ -127,7 +129,7 @@ test('a Moon track replaces the circle and places the Moon on the track at now',
   assert.equal(orbit.path.length, 3);
   const s = 600 * 0.3825 / 420000;
   const [moon] = body(log, PALETTE.moon);
-  assert.ok(close(moon.x, 350 + 25000 * s) && close(moon.y, 300 - 370000 * 0.9174820620691818 * s));
+  assert.ok(onMoonGrid(moon.x, 350 + 25000 * s) && onMoonGrid(moon.y, 300 - 370000 * 0.9174820620691818 * s));
 });
 
 test('spacecraft before the first and after the last sample', () => {

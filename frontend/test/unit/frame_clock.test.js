@@ -2,31 +2,31 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { FrameClock } from '../../src/frame_clock.js';
 
-// A clock on a host whose timers and frames run by hand; `log` records each request.
+// A clock on a host whose timers run by hand; `log` records each wait asked for.
 function makeClock(start) {
-  const host = { t: start, timers: new Map(), frames: new Map(), log: [], id: 1 };
+  const host = { t: start, timers: new Map(), log: [], id: 1, hidden: false, shown: [] };
   const clock = new FrameClock({
-    setTimeout: (fn, ms) => { host.log.push(['timer', ms]); host.timers.set(host.id, [fn, host.t + ms]); return host.id++; },
+    setTimeout: (fn, ms) => { host.log.push(ms); host.timers.set(host.id, [fn, host.t + ms]); return host.id++; },
     clearTimeout: (id) => host.timers.delete(id),
-    requestAnimationFrame: (fn) => { host.log.push(['frame']); host.frames.set(host.id, fn); return host.id++; },
-    cancelAnimationFrame: (id) => host.frames.delete(id),
     now: () => host.t,
+    hidden: () => host.hidden,
+    onShown: (fn) => host.shown.push(fn),
   });
-  // The pending timer, then the animation frame it asked for, `late` ms after the timer.
+  // The pending timer, run `late` ms after its time.
   host.tick = (late = 0) => {
     const [[id, [fn, at]]] = host.timers;
     host.timers.delete(id);
-    host.t = at;
+    host.t = at + late;
     fn();
-    host.t += late;
-    const frames = [...host.frames.values()];
-    host.frames.clear();
-    for (const f of frames) f(host.t);
+  };
+  host.show = () => {
+    host.hidden = false;
+    for (const fn of host.shown) fn();
   };
   return { clock, host };
 }
 
-test('frame clock: one timer to the next tenth of a second, then one animation frame runs every step', () => {
+test('frame clock: one timer to the next tenth of a second runs every step', () => {
   const { clock, host } = makeClock(1_000_030);
   const seen = [];
   const a = (now) => seen.push(['a', now]);
@@ -34,11 +34,11 @@ test('frame clock: one timer to the next tenth of a second, then one animation f
   clock.add(a);
   clock.add(b);
   clock.add(a);
-  assert.deepEqual(host.log, [['timer', 70]], 'one wait, whatever the number of steps');
+  assert.deepEqual(host.log, [70], 'one wait, whatever the number of steps');
   host.tick(12);
   host.tick(3);
   assert.deepEqual(seen, [['a', 1_000_112], ['b', 1_000_112], ['a', 1_000_203], ['b', 1_000_203]]);
-  assert.deepEqual(host.log, [['timer', 70], ['frame'], ['timer', 88], ['frame'], ['timer', 97]]);
+  assert.deepEqual(host.log, [70, 88, 97]);
 });
 
 test('frame clock: a failing step stops neither the others nor the clock; the last one removed stops it', () => {
@@ -62,15 +62,33 @@ test('frame clock: a failing step stops neither the others nor the clock; the la
   clock.remove(broken);
   assert.equal(host.timers.size, 1, 'still running for the other step');
   clock.remove(step);
-  assert.deepEqual([host.timers.size, host.frames.size, clock.has(step)], [0, 0, false]);
-  // Removed between its timer and its frame: the frame is cancelled too.
+  assert.deepEqual([host.timers.size, clock.has(step)], [0, false]);
   clock.add(step);
-  const [[, [wake]]] = host.timers;
-  host.timers.clear();
-  wake();
-  clock.remove(step);
-  assert.equal(host.frames.size, 0);
   clock.add(step);
+  assert.equal(host.timers.size, 1, 'a step added again starts one wait only');
   host.tick();
   assert.deepEqual(seen, [100, 200, 300]);
+});
+
+test('frame clock: stops while the page is hidden and starts again when it is shown', () => {
+  const { clock, host } = makeClock(0);
+  const seen = [];
+  clock.add((now) => seen.push(now));
+  host.tick();
+  host.hidden = true;
+  host.tick();
+  assert.deepEqual([seen, host.timers.size], [[100], 0], 'nothing runs or waits while hidden');
+  host.t = 1_234;
+  host.show();
+  host.show();
+  assert.equal(host.timers.size, 1, 'shown twice, one wait');
+  host.tick();
+  assert.deepEqual(seen, [100, 1_300]);
+  // Shown with no step left: nothing starts.
+  const { clock: idle, host: idleHost } = makeClock(0);
+  const only = () => {};
+  idle.add(only);
+  idle.remove(only);
+  idleHost.show();
+  assert.equal(idleHost.timers.size, 0);
 });
