@@ -222,6 +222,20 @@ export class KeptLayers {
     this.#now.add(box[0], box[1], box[2], box[3], W, H);
   }
 
+  // The craft of this frame: its glow and its place in device pixels, compared with the last
+  // frame's. A frame in which neither the craft nor anything else changed draws nothing.
+  setCraft(glow, x, y) {
+    this.#craftChanged = glow !== this.#craftGlow || x !== this.#craftX || y !== this.#craftY;
+    this.#craftGlow = glow;
+    this.#craftX = x;
+    this.#craftY = y;
+  }
+
+  #craftChanged = true;
+  #craftGlow = NaN;
+  #craftX = NaN;
+  #craftY = NaN;
+
   // The Moon of this frame: its box and its place in device pixels (box null: no Moon), drawn
   // again when the place changes.
   setMoon(box, x, y, W, H) {
@@ -253,11 +267,12 @@ export class KeptLayers {
     } else if (this.#scene.update(W, H, key, d.below)) {
       whole = true;
     }
+    const pieces = this.#pieces;
+    if (!whole && !this.#craftChanged && !pieces.some((p) => p.changed)) return;
     const boxes = this.#repaint;
     boxes.clear();
     boxes.addAll(this.#last, W, H);
     boxes.addAll(this.#now, W, H);
-    const pieces = this.#pieces;
     const due = this.#due;
     for (let i = 0; i < pieces.length; i++) due[i] = whole || pieces[i].changed;
     // A piece that a repainted box meets is drawn too, and its boxes repainted in turn.

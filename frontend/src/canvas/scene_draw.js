@@ -238,13 +238,18 @@ export function drawMarkersIn(ctx, f, box) {
 
 const pulseAt = (t) => 0.5 + 0.5 * Math.sin(t / 500);
 
+// The craft's glow blur at time t (ms), in CSS pixels: the pulse's 10 to 18 in whole pixels. It
+// changes five times a second on average, by a pixel at a time, as ten frames a second did at the
+// pulse's steepest, so the frames between its steps need not be drawn.
+export const craftGlow = (t) => Math.round(10 + 8 * pulseAt(t));
+
 // The craft: disc with its pulsing glow, then the outline circle without glow.
 export function drawCraft(ctx, f, now) {
   if (!Number.isFinite(f.craftX) || !Number.isFinite(f.craftY)) return;
   const { dpr, zoom, W, H } = f;
   const x = devX(f, f.craftX);
   const y = devY(f, f.craftY);
-  const blur = (10 + 8 * pulseAt(now)) * dpr;
+  const blur = craftGlow(now) * dpr;
   fillGlowingDisc(ctx, x, y, 4 * dpr * zoom, PALETTE.spacecraft, PALETTE.spacecraftGlow, blur, W, H);
   ctx.strokeStyle = PALETTE.spacecraft;
   ctx.lineWidth = dpr * zoom;

@@ -16,7 +16,7 @@ import {
 } from './overlay.js';
 import { attachInput } from './interaction.js';
 import {
-  bodyBox, craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
+  bodyBox, craftBox, craftGlow, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
 } from './scene_draw.js';
 import { KeptLayers } from './kept_layers.js';
 import { pageClock } from '../frame_clock.js';
@@ -26,7 +26,12 @@ let stars = [];
 
 const devicePixelRatio = () => window.devicePixelRatio || 1;
 
-const moonGrid = (v) => Math.round(v * 32) / 32;
+// On the canvas the craft and the Moon stand on a grid of 1/32 device pixel, so they are drawn
+// again only when they have moved by that much (seconds apart at zoom 1). These give the scene
+// coordinate whose place on the canvas is the grid point nearest to that of `s`.
+const GRID = 32;
+const onGridX = (f, s) => (Math.round((f.panX + f.zoom * s) * GRID) / GRID - f.panX) / f.zoom;
+const onGridY = (f, s) => (Math.round((f.panY + f.zoom * s) * GRID) / GRID - f.panY) / f.zoom;
 
 const viewKind = (type) => (type === 'crewed_lunar' ? 'cislunar' : 'generic');
 const genericMode = (type) => (type === 'lagrange' ? 'earth_centered' : 'sun_centered');
@@ -203,8 +208,11 @@ export class TrajectoryView {
     const cislunar = f.kind === 'cislunar';
     const moonBox = cislunar && Number.isFinite(f.moonX)
       ? bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#moonBox) : null;
-    layers.setMoon(moonBox, moonGrid(f.panX + f.zoom * f.moonX), moonGrid(f.panY + f.zoom * f.moonY), f.W, f.H);
-    if (Number.isFinite(f.craftX)) layers.addBox(craftBox(f, this.#box), f.W, f.H);
+    layers.setMoon(moonBox, f.panX + f.zoom * f.moonX, f.panY + f.zoom * f.moonY, f.W, f.H);
+    const craft = Number.isFinite(f.craftX);
+    if (craft) layers.addBox(craftBox(f, this.#box), f.W, f.H);
+    layers.setCraft(craft ? craftGlow(now) : 0, craft ? f.panX + f.zoom * f.craftX : 0,
+      craft ? f.panY + f.zoom * f.craftY : 0);
     const text = this.#overlayText(now);
     if (text) overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#overlayBox, this.#footerBox);
     layers.setPart(0, text, this.#overlayBox, f.W, f.H);
@@ -312,15 +320,15 @@ export class TrajectoryView {
     f.m = nowIndex(points, now);
     if (kind === 'cislunar') {
       const at = interpolateAt(points, now, this.#at);
-      f.craftX = frame.sx(at.point);
-      f.craftY = frame.sy(at.point);
+      f.craftX = onGridX(f, frame.sx(at.point));
+      f.craftY = onGridY(f, frame.sy(at.point));
       this.#placeMoon(f, now);
       this.currentIdx = at.index;
     } else {
       const p = points[f.m];
       if (hasPosition(p)) {
-        f.craftX = frame.sx(p);
-        f.craftY = frame.sy(p);
+        f.craftX = onGridX(f, frame.sx(p));
+        f.craftY = onGridY(f, frame.sy(p));
       }
       this.currentIdx = f.m;
     }
@@ -349,10 +357,8 @@ export class TrajectoryView {
       f.moonX = frame.cx + Math.cos(theta) * MOON_ORBIT_KM * frame.s;
       f.moonY = frame.cy - Math.sin(theta) * MOON_ORBIT_KM * frame.s;
     }
-    // On the canvas the Moon stands on a grid of 1/32 device pixel, so it is drawn again only
-    // when it has moved by that much: seconds apart at zoom 1.
-    f.moonX = (moonGrid(f.panX + f.zoom * f.moonX) - f.panX) / f.zoom;
-    f.moonY = (moonGrid(f.panY + f.zoom * f.moonY) - f.panY) / f.zoom;
+    f.moonX = onGridX(f, f.moonX);
+    f.moonY = onGridY(f, f.moonY);
   }
 
   // The key of what the kept layers show; any change draws them anew. The travelled part of the

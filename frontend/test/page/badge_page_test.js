@@ -1,5 +1,5 @@
-// The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held for
-// 100 ms at a time, moved on by the page's clock.
+// The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held at
+// the nearest tenth of opacity, moved on by the page's clock.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -31,20 +31,24 @@ describe('LIVE badge', () => {
       missions: catalogue(),
       trajectories: tracks(),
     });
-    // Live, the page's clock moves the paused animation on with the wall clock.
+    // Live, the page's clock moves the paused animation on with the wall clock: the badge shows
+    // the curve's tenth at the last tick.
     const live = [];
-    for (let i = 0; i < 6; i++) {
-      await page.clock.runFor(150);
+    for (let i = 0; i < 20; i++) {
+      await page.clock.runFor(130);
       live.push(await page.evaluate(() => {
-        const [pulse] = document.querySelector('.live-badge').getAnimations();
-        return [Date.now() % 2000, pulse.currentTime, pulse.playState];
+        const badge = document.querySelector('.live-badge');
+        const [pulse] = badge.getAnimations();
+        return [Date.now(), pulse.playState, Number(getComputedStyle(badge).opacity)];
       }));
     }
-    for (const [wall, time, state] of live) {
+    for (const [wall, state, opacity] of live) {
       assert.equal(state, 'paused');
-      assert.ok((wall - time + 2000) % 2000 < 250, `animation at ${time} ms, wall clock at ${wall} ms`);
+      const tick = wall - (wall % 100);
+      assert.ok(Math.abs(opacity - smooth(tick)) <= 0.0501 && Math.abs(opacity * 10 - Math.round(opacity * 10)) < 0.01,
+        `${opacity} at ${wall % 2000} ms`);
     }
-    assert.ok(new Set(live.map(([, time]) => time)).size >= 5, 'moves on');
+    assert.ok(new Set(live.map(([, , opacity]) => opacity)).size >= 4, 'moves on');
     // The badge's opacity at the given times, the animation paused at each.
     const opacities = (times) => page.evaluate((list) => {
       const badge = document.querySelector('.live-badge');
@@ -56,14 +60,17 @@ describe('LIVE badge', () => {
       });
     }, times);
     assert.deepEqual(await opacities([0, 1000, 2000]), [1, 0.5, 1]);
-    // Every 10 ms over two cycles, off the step boundaries: each step holds the curve's value
-    // at its start until the next step.
-    const times = Array.from({ length: 400 }, (_, i) => 5 + i * 10);
+    // Every 5 ms over two cycles: the curve's value to the nearest tenth, so never more than
+    // 0.05 off it, changing at most ten times a cycle.
+    const times = Array.from({ length: 800 }, (_, i) => 2 + i * 5);
     const seen = await opacities(times);
     times.forEach((ms, i) => {
-      const expected = smooth(ms - (ms % 100));
-      assert.ok(Math.abs(seen[i] - expected) < 0.002, `${seen[i]} at ${ms} ms, not ${expected}`);
+      const expected = smooth(ms);
+      assert.ok(Math.abs(seen[i] - Math.round(expected * 10) / 10) < 0.002, `${seen[i]} at ${ms} ms, not ${expected}`);
+      assert.ok(Math.abs(seen[i] - expected) <= 0.0501);
     });
+    const changes = seen.filter((o, i) => i > 0 && o !== seen[i - 1]).length;
+    assert.equal(changes, 20, 'ten steps a cycle');
     await context.close();
   });
 });

@@ -36,10 +36,12 @@ function craftCentre({ W, data }) {
   return n ? [sx / n, sy / n, n] : null;
 }
 
-// Waits for the frame loop to draw twice more (the page's clock is paused, so it is run on).
+// Runs the page's paused clock on until the frame loop has drawn again (a tick whose picture
+// does not change draws nothing), then one tick more.
 async function nextFrames(page) {
   const n = await page.evaluate(() => window.__draws);
-  await page.clock.runFor(250);
+  for (let i = 0; i < 40 && (await page.evaluate(() => window.__draws)) <= n; i++) await page.clock.runFor(100);
+  await page.clock.runFor(100);
   await until(page, (m) => window.__draws > m, n);
 }
 

@@ -2,6 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { TrajectoryView } from '../../src/canvas/trajectory_view.js';
 import { PALETTE } from '../../src/canvas/palette.js';
+import { craftGlow } from '../../src/canvas/scene_draw.js';
 import {
   FakeCanvas, atTime, circles, devicePoint, installDom, iso, mission, strokes, texts, track,
 } from './canvas_support.js';
@@ -9,8 +10,15 @@ import {
 const T0 = Date.UTC(2026, 3, 1);
 const MIN = 60000;
 const close = (a, b, eps = 1e-6) => Math.abs(a - b) < eps;
-// The Moon is drawn on a grid of 1/32 device pixel.
-const onMoonGrid = (a, b) => close(a, b, 1 / 64 + 1e-9) && Number.isInteger(a * 32);
+// The craft and the Moon are drawn on a grid of 1/32 device pixel.
+const onGrid = (a, b) => close(a, b, 1 / 64 + 1e-9) && Number.isInteger(a * 32);
+const onMoonGrid = onGrid;
+// The first tick after t at which the craft's glow steps.
+const nextGlowStep = (t) => {
+  let u = t + 100;
+  while (craftGlow(u) === craftGlow(t)) u += 100;
+  return u;
+};
 
 // A view on a canvas of w by h device pixels, its log emptied after construction.
 function makeView({ w = 1000, h = 600, dpr = 1, elements } = {}) {
@@ -148,8 +156,9 @@ test('spacecraft before the first and after the last sample', () => {
     const [whole] = strokes(after, PALETTE.pathDim);
     const [travelled] = strokes(after, PALETTE.pathTraveled);
     assert.deepEqual(pathOps(travelled), pathOps(whole), `${kind}: whole path travelled`);
-    assert.deepEqual([scBefore.x, scBefore.y], pathOps(whole)[0], kind);
-    assert.deepEqual([scAfter.x, scAfter.y], pathOps(whole)[3], kind);
+    const at = (sc, [x, y]) => onGrid(sc.x, x) && onGrid(sc.y, y);
+    assert.ok(at(scBefore, pathOps(whole)[0]), kind);
+    assert.ok(at(scAfter, pathOps(whole)[3]), kind);
     assert.deepEqual([whole.state.lineWidth, travelled.state.lineWidth], [1.5, 2]);
   }
 });
@@ -159,7 +168,7 @@ test('spacecraft glides between samples in the cislunar view and jumps in the ge
   const env = makeView();
   const xs = [0, 0.25, 0.5].map((f) => spacecraft(show(env, lunar(), pts, [], T0 + f * MIN))[0].x);
   const s = 600 * 0.3825 / 420000;
-  assert.ok(close(xs[1] - xs[0], 25000 * s) && close(xs[2] - xs[1], 25000 * s), xs.join());
+  assert.ok(close(xs[1] - xs[0], 25000 * s, 1 / 32) && close(xs[2] - xs[1], 25000 * s, 1 / 32), xs.join());
   assert.equal(env.view.currentPoint, pts[0], 'the overlay shows the sample before');
 
   const gxs = [0, 0.25, 0.99, 1].map((f) => spacecraft(show(env, mission(), pts, [], T0 + f * MIN))[0].x);
@@ -175,7 +184,7 @@ test('spacecraft disc, glow and outline', () => {
   const pulse = 0.5 + 0.5 * Math.sin(now / 500);
   assert.equal(disc.r, 8);
   assert.equal(disc.state.shadowColor, PALETTE.spacecraftGlow);
-  assert.ok(close(disc.state.shadowBlur, (10 + 8 * pulse) * 2));
+  assert.equal(disc.state.shadowBlur, Math.round(10 + 8 * pulse) * 2, 'in whole CSS pixels');
   const [outline] = circles(log, 'stroke', PALETTE.spacecraft);
   assert.deepEqual([outline.r, outline.state.lineWidth, outline.state.shadowBlur], [14, 2, 0]);
 });
@@ -316,18 +325,25 @@ test('placeholders: loading text while points are missing, with or without the f
   assert.equal(env.view.animating, true, 'loop runs for an empty track');
 });
 
-test('frame loop: a draw at each tick of the page clock, one loop however often data comes', () => {
+test('frame loop: a draw at each tick of the page clock that changes the picture, one loop however often data comes', () => {
   const env = makeView();
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
   show(env, mission(), pts, [], T0);
   show(env, mission(), pts, [], T0);
-  const draws = [];
-  for (const t of [T0 + 100, T0 + 200, T0 + 300]) {
+  const drawn = (t) => {
     env.clear();
     env.dom.tick(t);
-    draws.push(env.log.filter((e) => e.op === 'clearRect').length > 0);
+    return env.log.filter((e) => e.op === 'clearRect').length > 0;
+  };
+  const draws = [];
+  for (const t of [T0 + 100, T0 + 200, T0 + 300]) {
+    env.view.panX += 1;
+    draws.push(drawn(t));
   }
-  assert.deepEqual(draws, [true, true, true]);
+  assert.deepEqual(draws, [true, true, true], 'one draw a tick, however many loops were started');
+  // Nothing changed: the tick draws nothing; the glow's next step is drawn.
+  assert.equal(drawn(T0 + 300), false);
+  assert.equal(drawn(nextGlowStep(T0 + 300)), true);
   env.view.setMissionLoading(mission());
   env.clear();
   env.dom.tick(T0 + 400);
@@ -425,13 +441,14 @@ test('kept layers: drawn anew only for a change of what they show; a frame repai
       return layerOps(env);
     };
     // The clock moves on within one sample: the layers stay, and only boxes are copied.
-    assert.equal(frame(T0 + 15 * MIN + 100), 0, `${m.mission_type}: steady frame`);
+    const step = nextGlowStep(T0 + 15 * MIN);
+    assert.equal(frame(step), 0, `${m.mission_type}: steady frame`);
     const boxes = copiedBoxes(env.log);
     const overlayDrawn = () => env.log.some((e) => e.op === 'fillText' && e.args[0] === m.name);
     assert.ok(boxes.length >= 1, 'the craft');
     assert.ok(boxes.every(([x, y, w, h]) => w * h < 1000 * 600 / 4 && x > 0 && y > 0), JSON.stringify(boxes));
     assert.equal(overlayDrawn(), false, 'the overlay stays while its texts do');
-    assert.equal(frame(T0 + 15 * MIN + 200), 0);
+    assert.equal(frame(nextGlowStep(step)), 0);
     // A new second moves the MET line on: the overlay's box is repainted and drawn.
     frame(T0 + 15 * MIN + 1000);
     assert.ok(overlayDrawn() && copiedBoxes(env.log).some(([x, y]) => x === 0 && y === 0), 'overlay at a new second');
