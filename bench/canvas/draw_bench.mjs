@@ -5,11 +5,11 @@
 //
 //   node bench/canvas/draw_bench.mjs [rounds] [frontend folder]
 //
-// Per case, medians in ms: a steady frame (nothing changed but the clock), the same state drawn
-// whole without the kept layer when the renderer has that (the peer, in the same run), and the
-// frame right after a wheel step, which lays the kept layer anew. Then the bytes the page's
-// script allocates per steady frame, from V8's sampling heap profiler counting collected
-// objects too.
+// Per case, medians in ms: a steady frame (nothing changed but the clock, moved on to the craft's
+// next glow step, since a tick without one draws nothing), the same state drawn whole without
+// the kept layer when the renderer has that (the peer, in the same run), and the frame right
+// after a wheel step, which lays the kept layer anew. Then the bytes the page's script
+// allocates per steady frame, from V8's sampling heap profiler counting collected objects too.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 

@@ -256,7 +256,8 @@ export class KeptLayers {
   // boxes, and what is due drawn over them. `d` holds the drawing steps: `below`, the scene
   // under the milestones; `marks`, the milestones (null: the scene has no Moon between them);
   // `moon`, the Moon, with the milestones over it by `marksIn` (given the box) when
-  // `marksOverMoon`; `craft`; and `parts[i]`, each part of the overlay.
+  // `marksOverMoon`; `craft`; `parts[i]`, each part of the overlay; and `whole`, the whole frame
+  // drawn without the layers.
   compose(ctx, W, H, key, d) {
     let whole = !this.#shown;
     if (d.marks) {
@@ -288,31 +289,28 @@ export class KeptLayers {
       }
     }
     boxes.disjoint();
-    if (!whole && boxes.area() > WHOLE_SHARE * W * H) {
-      whole = true;
+    // Boxes over most of the canvas (a craft zoomed past its edges): the frame is drawn whole,
+    // which costs less than copying the layer.
+    const drawnWhole = !whole && boxes.area() > WHOLE_SHARE * W * H;
+    if (drawnWhole) {
       due.fill(true);
+      d.whole(ctx);
+    } else {
+      if (whole) {
+        boxes.clear();
+        boxes.add(0, 0, W, H, W, H);
+      }
+      copyBoxes(ctx, this.#scene, boxes);
+      this.#drawOver(ctx, d, due);
     }
-    if (whole) {
-      boxes.clear();
-      boxes.add(0, 0, W, H, W, H);
-    }
-    copyBoxes(ctx, this.#scene, boxes);
     const moon = this.#moon;
     if (due[0]) {
-      if (moon.shown) {
-        const lift = d.marks && d.marksOverMoon && moon.now.n > 0;
-        if (lift) copyBoxes(ctx, this.#below, moon.now);
-        d.moon(ctx);
-        if (lift) d.marksIn(ctx, moon.now.v);
-      }
       this.#moonX = moon.shown ? this.#pendingX : NaN;
       this.#moonY = moon.shown ? this.#pendingY : NaN;
       moon.drawn();
     }
-    d.craft(ctx);
     for (let i = 0; i < this.#parts.length; i++) {
       if (!due[i + 1]) continue;
-      if (this.#parts[i].shown) d.parts[i](ctx);
       this.#partKeys[i] = this.#pendingKeys[i];
       this.#parts[i].drawn();
     }
@@ -321,5 +319,20 @@ export class KeptLayers {
     this.#last = this.#now;
     this.#now = swap;
     this.#shown = true;
+  }
+
+  // The Moon, the craft and the overlay's parts over the copied layer, those that are due.
+  #drawOver(ctx, d, due) {
+    const moon = this.#moon;
+    if (due[0] && moon.shown) {
+      const lift = d.marks && d.marksOverMoon && moon.now.n > 0;
+      if (lift) copyBoxes(ctx, this.#below, moon.now);
+      d.moon(ctx);
+      if (lift) d.marksIn(ctx, moon.now.v);
+    }
+    d.craft(ctx);
+    for (let i = 0; i < this.#parts.length; i++) {
+      if (due[i + 1] && this.#parts[i].shown) d.parts[i](ctx);
+    }
   }
 }

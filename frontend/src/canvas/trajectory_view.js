@@ -251,6 +251,7 @@ export class TrajectoryView {
       (c) => drawOverlayLeft(c, this.#f.W, this.#text, this.#dpr),
       (c) => drawOverlayFooter(c, this.#f.W, this.#f.H, this.#text, this.#dpr),
     ],
+    whole: (c) => this.#paintWhole(c, this.#f, this.#now, this.#text),
   };
 
   // The same frame drawn whole, without the kept layers.
@@ -260,16 +261,16 @@ export class TrajectoryView {
     const { ctx } = this;
     const now = Date.now();
     this.#layers.invalidate();
+    this.#paintWhole(ctx, f, now, this.#overlayText(now));
+  }
+
+  #paintWhole(ctx, f, now, text) {
     ctx.clearRect(0, 0, f.W, f.H);
     drawUnder(ctx, f, stars);
     if (f.kind === 'cislunar') {
       drawMoon(ctx, f);
       drawMarkers(ctx, f);
     }
-    this.#drawTop(ctx, f, now, this.#overlayText(now));
-  }
-
-  #drawTop(ctx, f, now, text) {
     drawCraft(ctx, f, now);
     if (text) this.drawInfoOverlay(ctx, f.W, f.H, this.currentPoint, text);
   }

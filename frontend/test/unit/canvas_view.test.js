@@ -429,6 +429,27 @@ function layerOps(env) {
 const copiedBoxes = (log) => log.filter((e) => e.op === 'drawImage' && e.args.length === 9)
   .map((e) => e.args.slice(1, 5));
 
+test('kept layers: a frame whose boxes cover most of the canvas is drawn whole, not copied', () => {
+  const env = makeView();
+  const pts = track(T0, 10 * MIN, 6, (i) => ({ x: 1e5 * (i + 1), y: 4e4 * i, z: 0 }));
+  atTime(T0 + 15 * MIN, () => env.view.setData(lunar({ status: 'active' }), pts, []));
+  const [craft] = spacecraft(env.log);
+  // Zoom 64 about the craft: its glow's box is far larger than the canvas.
+  Object.assign(env.view, { zoom: 64, panX: craft.x - 64 * craft.x, panY: craft.y - 64 * craft.y });
+  const frame = (t) => {
+    env.clear();
+    atTime(t, () => env.view.draw());
+    return layerOps(env);
+  };
+  assert.ok(frame(T0 + 15 * MIN) > 0, 'the layers follow the zoom');
+  const t = nextGlowStep(T0 + 15 * MIN);
+  assert.equal(frame(t), 0, 'the layers stay');
+  assert.deepEqual(copiedBoxes(env.log), [], 'nothing copied');
+  assert.ok(env.log.some((e) => e.op === 'clearRect' && e.args.join() === '0,0,1000,600'), 'the canvas cleared');
+  assert.equal(spacecraft(env.log).length, 1);
+  assert.ok(env.log.filter((e) => e.op === 'fill' && e.state.fillStyle === '#ffffff').length > 10, 'the stars drawn');
+});
+
 test('kept layers: drawn anew only for a change of what they show; a frame repaints the boxes of what moves', () => {
   for (const m of [mission({ status: 'active' }), lunar({ status: 'active' })]) {
     const env = makeView();
