@@ -9,7 +9,8 @@
 // next glow step, since a tick without one draws nothing), the same state drawn whole without
 // the kept layer when the renderer has that (the peer, in the same run), and the frame right
 // after a wheel step, which lays the kept layer anew. Then the bytes the page's script
-// allocates per steady frame, from V8's sampling heap profiler counting collected objects too.
+// allocates per tick of the page's clock (ten a second), from V8's sampling heap profiler
+// counting collected objects too.
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -24,7 +25,7 @@ const fmt = (v) => (v == null ? '-' : v.toFixed(2));
 
 const ALLOC_FRAMES = 300;
 
-// Bytes allocated per steady frame in each view at zoom 1 and 64 about the craft.
+// Bytes allocated per tick in each view at zoom 1 and 64 about the craft.
 async function allocation(context, page, dpr) {
   const cdp = await context.newCDPSession(page);
   await cdp.send('HeapProfiler.enable');
@@ -49,7 +50,7 @@ async function allocation(context, page, dpr) {
       walk(profile.head);
       if (process.env.ALLOC_DETAIL) console.log([...by].sort((a, b) => b[1] - a[1]).slice(0, 8).map(([k, v]) => `${k} ${Math.round(v / ALLOC_FRAMES)}`).join('\n'));
       console.log(`allocation  ${lunar ? 'cislunar' : 'generic '}  dpr ${dpr}  zoom ${String(zoom).padStart(2)} about the craft: ` +
-        `${Math.round(bytes / ALLOC_FRAMES)} bytes per steady frame`);
+        `${Math.round(bytes / ALLOC_FRAMES)} bytes per tick`);
     }
   }
   await cdp.detach();
