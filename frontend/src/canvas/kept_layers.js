@@ -3,8 +3,8 @@
 // Moon's when it has moved (its place is on a grid of 1/32 pixel) or a repainted box meets it,
 // and each part of the overlay when its texts change or a repainted box meets it; after any
 // change of what the kept layers show, or when the boxes cover most of the canvas, the whole
-// canvas. The web view repaints the bounds of all a frame draws, so whatever a frame need not
-// draw is left alone.
+// canvas; nothing at all when neither the craft nor anything else changed. The web view repaints
+// the bounds of all a frame draws, so whatever a frame need not draw is left alone.
 //
 // `scene` holds everything below the craft but the Moon. When the Moon is drawn, it lies under
 // the milestones: `below` holds the scene without them, copied into the Moon's box, and the
@@ -269,7 +269,7 @@ export class KeptLayers {
       whole = true;
     }
     const pieces = this.#pieces;
-    if (!whole && !this.#craftChanged && !pieces.some((p) => p.changed)) return;
+    if (!whole && !this.#craftChanged && !this.#anyChanged()) return;
     const boxes = this.#repaint;
     boxes.clear();
     boxes.addAll(this.#last, W, H);
@@ -319,6 +319,11 @@ export class KeptLayers {
     this.#last = this.#now;
     this.#now = swap;
     this.#shown = true;
+  }
+
+  #anyChanged() {
+    for (const piece of this.#pieces) if (piece.changed) return true;
+    return false;
   }
 
   // The Moon, the craft and the overlay's parts over the copied layer, those that are due.

@@ -1,10 +1,10 @@
 // The page's trajectory renderer: one canvas, drawn in device pixels at each tick of the page's
-// clock (ten a second).
+// clock (ten a second) at which its picture changes.
 //
 // What a frame shows is drawn from layers kept since the last change of data, size, device
-// ratio, zoom or pan (and of the travelled part of the path); each frame draws anew only the
-// Moon and the craft, and the overlay when its texts change, in the boxes they cover.
-// `drawWhole` draws the same frame without the layers.
+// ratio, zoom or pan (and of the travelled part of the path); a frame draws anew only what
+// changed of the craft, the Moon and the overlay, in the boxes they cover, and a tick at which
+// none of them changed draws nothing. `drawWhole` draws the same frame without the layers.
 import { PALETTE, canvasFont } from './palette.js';
 import { generateStars } from './stars.js';
 import { cislunarFrame, genericFrame, hasPosition, interpolateAt, meanMoonAngle, nowIndex, MOON_ORBIT_KM } from './geometry.js';
@@ -29,9 +29,14 @@ const devicePixelRatio = () => window.devicePixelRatio || 1;
 // On the canvas the craft and the Moon stand on a grid of 1/32 device pixel, so they are drawn
 // again only when they have moved by that much (seconds apart at zoom 1). These give the scene
 // coordinate whose place on the canvas is the grid point nearest to that of `s`.
+// A place too far off the canvas for the grid stays as it is.
 const GRID = 32;
-const onGridX = (f, s) => (Math.round((f.panX + f.zoom * s) * GRID) / GRID - f.panX) / f.zoom;
-const onGridY = (f, s) => (Math.round((f.panY + f.zoom * s) * GRID) / GRID - f.panY) / f.zoom;
+function onGrid(pan, zoom, s) {
+  const g = (Math.round((pan + zoom * s) * GRID) / GRID - pan) / zoom;
+  return Number.isFinite(g) ? g : s;
+}
+const onGridX = (f, s) => onGrid(f.panX, f.zoom, s);
+const onGridY = (f, s) => onGrid(f.panY, f.zoom, s);
 
 const viewKind = (type) => (type === 'crewed_lunar' ? 'cislunar' : 'generic');
 const genericMode = (type) => (type === 'lagrange' ? 'earth_centered' : 'sun_centered');
