@@ -1,11 +1,14 @@
 // Values the cards and the detail panel derive from the records. Pure functions.
-import { MISSING, fixed, isFiniteNumber, milestoneTime, parseTime } from './format.js';
+import { MISSING, fixed, isFiniteNumber, milestoneTime } from './format.js';
+import { timesOf } from './point_times.js';
 
-// The last point not after now (scanning the whole list), or the first when all lie ahead.
+// The last point not after now (scanning the whole list), or the first when all lie ahead. The
+// times are parsed once per list of points.
 export function pointAtNow(points, now = Date.now()) {
+  const times = timesOf(points);
   let found = points[0];
-  for (const p of points) {
-    if (parseTime(p.timestamp) <= now) found = p;
+  for (let i = 0; i < points.length; i++) {
+    if (times[i] <= now) found = points[i];
   }
   return found;
 }

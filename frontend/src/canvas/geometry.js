@@ -1,5 +1,5 @@
 // Scene geometry of the two views: projection, scales, interpolation along a track.
-import { timesOf } from './time.js';
+import { timesOf } from '../point_times.js';
 
 // Cosine and sine of the J2000 mean obliquity of the ecliptic (23.4392911 degrees).
 const COS_OBLIQUITY = 0.9174820620691818;

@@ -23,6 +23,22 @@ test('pointAtNow takes the last point not after now, or the first when all lie a
   assert.equal(pointAtNow([point(-20, 1), point(30, 2), point(-5, 3)], NOW).x, 3);
 });
 
+// A redraw of every card at each DSN status would otherwise parse every timestamp again.
+test('pointAtNow parses a list\'s timestamps once, whatever the number of calls', () => {
+  let reads = 0;
+  const points = [-20, -10, 10].map((offset, i) => {
+    const p = point(offset, i);
+    const { timestamp } = p;
+    Object.defineProperty(p, 'timestamp', { get: () => { reads += 1; return timestamp; } });
+    return p;
+  });
+  assert.equal(pointAtNow(points, NOW).x, 1);
+  assert.equal(reads, 3);
+  assert.equal(pointAtNow(points, NOW + 15_000).x, 2);
+  assert.equal(pointAtNow(points, NOW - 60_000).x, 0);
+  assert.equal(reads, 3);
+});
+
 test('frameWord is Earth only for an Earth-centred mission', () => {
   assert.equal(frameWord({ reference_frame: 'earth_centered' }), 'Earth');
   assert.equal(frameWord({ reference_frame: 'sun_centered' }), 'Sun');

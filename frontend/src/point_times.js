@@ -1,5 +1,5 @@
 // Sample times of a track, parsed once per list of points.
-import { parseTime } from '../format.js';
+import { parseTime } from './format.js';
 
 const times = new WeakMap();
 
