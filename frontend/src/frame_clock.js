@@ -6,6 +6,12 @@
 // again when the page is shown.
 export const TICK_MS = 100;
 
+// The pulses (the craft's glow, the LIVE badge) move on at every other tick, together: each
+// repaint costs the web view about as much whatever it shows, so one repaint shows both.
+// `onBeat(t)` is the start of the beat that holds t (ms since the epoch).
+export const BEAT_MS = 2 * TICK_MS;
+export const onBeat = (t) => t - (t % BEAT_MS);
+
 export class FrameClock {
   #steps = new Set();
   #timer = 0;

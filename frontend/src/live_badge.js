@@ -1,6 +1,8 @@
 // The LIVE badge's pulse, moved on by the page's clock: its animation (style.css) stays paused
-// and is set to the wall clock's place in the 2 s cycle at the ticks where it reaches another of
-// its held steps, so the badge is repainted only when it changes.
+// and is set to the beat's place in the 2 s cycle at the beats where it reaches another of its
+// held steps, so the badge is repainted only when it changes, and with the craft's glow.
+import { onBeat } from './frame_clock.js';
+
 const CYCLE_MS = 2000;
 
 // Index of the step held at `t` ms into the cycle, given the steps' start times in order.
@@ -19,7 +21,7 @@ export function pulseLiveBadge(clock, doc = document) {
     .sort((a, b) => a - b);
   let shown = -1;
   const step = (now) => {
-    const t = now % CYCLE_MS;
+    const t = onBeat(now) % CYCLE_MS;
     const i = stepAt(starts, t);
     if (i === shown) return;
     shown = i;

@@ -10,6 +10,7 @@ import { PALETTE, STAR_COLOUR, canvasFont } from './palette.js';
 import { MOON_ORBIT_KM, auCircleRadius } from './geometry.js';
 import { fillGlowingDiamond, fillGlowingDisc, glowReach } from './glow.js';
 import { strokeVisibleCircle } from './arcs.js';
+import { onBeat } from '../frame_clock.js';
 
 const TAU = Math.PI * 2;
 const NO_DASH = [];
@@ -238,10 +239,10 @@ export function drawMarkersIn(ctx, f, box) {
 
 const pulseAt = (t) => 0.5 + 0.5 * Math.sin(t / 500);
 
-// The craft's glow blur at time t (ms), in CSS pixels: the pulse's 10 to 18 in whole pixels. It
-// changes five times a second on average, by a pixel at a time, as ten frames a second did at the
-// pulse's steepest, so the frames between its steps need not be drawn.
-export const craftGlow = (t) => Math.round(10 + 8 * pulseAt(t));
+// The craft's glow blur at time t (ms), in CSS pixels: the pulse's 10 to 18 in whole pixels, taken
+// at the start of t's beat. It moves on at most five times a second, with the LIVE badge, by one
+// or two pixels, so the frames between its steps need not be drawn.
+export const craftGlow = (t) => Math.round(10 + 8 * pulseAt(onBeat(t)));
 
 // The craft: disc with its pulsing glow, then the outline circle without glow.
 export function drawCraft(ctx, f, now) {

@@ -1,5 +1,5 @@
 // The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held at
-// the nearest tenth of opacity, moved on by the page's clock.
+// the nearest tenth of opacity, moved on by the page's clock at each beat.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -26,13 +26,13 @@ const smooth = (ms) => {
 };
 
 describe('LIVE badge', () => {
-  test('pulses from 1 to 0.5 and back over 2 s, ease-in-out, in steps of 100 ms', async () => {
+  test('pulses from 1 to 0.5 and back over 2 s, ease-in-out, moved on at each beat of 200 ms', async () => {
     const { page, context } = await openShellPage(session.browser, session.server.url, {
       missions: catalogue(),
       trajectories: tracks(),
     });
     // Live, the page's clock moves the paused animation on with the wall clock: the badge shows
-    // the curve's tenth at the last tick.
+    // the curve's tenth at the start of the beat.
     const live = [];
     for (let i = 0; i < 20; i++) {
       await page.clock.runFor(130);
@@ -44,8 +44,8 @@ describe('LIVE badge', () => {
     }
     for (const [wall, state, opacity] of live) {
       assert.equal(state, 'paused');
-      const tick = wall - (wall % 100);
-      assert.ok(Math.abs(opacity - smooth(tick)) <= 0.0501 && Math.abs(opacity * 10 - Math.round(opacity * 10)) < 0.01,
+      const beat = wall - (wall % 200);
+      assert.ok(Math.abs(opacity - smooth(beat)) <= 0.0501 && Math.abs(opacity * 10 - Math.round(opacity * 10)) < 0.01,
         `${opacity} at ${wall % 2000} ms`);
     }
     assert.ok(new Set(live.map(([, , opacity]) => opacity)).size >= 4, 'moves on');

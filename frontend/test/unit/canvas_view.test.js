@@ -3,6 +3,7 @@ import assert from 'node:assert/strict';
 import { TrajectoryView } from '../../src/canvas/trajectory_view.js';
 import { PALETTE } from '../../src/canvas/palette.js';
 import { craftGlow } from '../../src/canvas/scene_draw.js';
+import { BEAT_MS, onBeat } from '../../src/frame_clock.js';
 import {
   FakeCanvas, atTime, circles, devicePoint, installDom, iso, mission, strokes, texts, track,
 } from './canvas_support.js';
@@ -178,15 +179,30 @@ test('spacecraft glides between samples in the cislunar view and jumps in the ge
 test('spacecraft disc, glow and outline', () => {
   const env = makeView({ dpr: 2 });
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
-  const now = T0 + 500 * Math.PI / 2; // sin(now / 500) is 1 only up to the epoch's phase
+  const now = T0 + 500 * Math.PI / 2;
   const log = show(env, mission(), pts, [], now);
   const [disc] = spacecraft(log);
-  const pulse = 0.5 + 0.5 * Math.sin(now / 500);
+  const pulse = 0.5 + 0.5 * Math.sin(onBeat(now) / 500);
   assert.equal(disc.r, 8);
   assert.equal(disc.state.shadowColor, PALETTE.spacecraftGlow);
   assert.equal(disc.state.shadowBlur, Math.round(10 + 8 * pulse) * 2, 'in whole CSS pixels');
   const [outline] = circles(log, 'stroke', PALETTE.spacecraft);
   assert.deepEqual([outline.r, outline.state.lineWidth, outline.state.shadowBlur], [14, 2, 0]);
+});
+
+test('the glow moves on only where a beat starts, by at most 2 px, through 10 to 18 px', () => {
+  const seen = new Set();
+  let steps = 0;
+  for (let t = T0; t < T0 + 8000; t += 10) {
+    const glow = craftGlow(t);
+    seen.add(glow);
+    if (glow === craftGlow(t - 10)) continue;
+    steps += 1;
+    assert.equal(t % BEAT_MS, 0, `a step at ${t - T0} ms`);
+    assert.ok(Math.abs(glow - craftGlow(t - 10)) <= 2);
+  }
+  assert.deepEqual([...seen].sort((a, b) => a - b), [10, 11, 12, 13, 14, 15, 16, 17, 18]);
+  assert.ok(steps >= 30, `${steps} steps in 8 s`);
 });
 
 test('generic view: the whole path, the travelled part, the paths over the central body', () => {
@@ -483,11 +499,13 @@ test('kept layers: drawn anew only for a change of what they show; a frame repai
       assert.equal(frame(T0 + 20 * MIN + 300), 0);
     }
     // With the craft under the overlay, each frame repaints and draws the overlay over it.
-    const [craft] = spacecraft(env.log.length ? env.log : (frame(T0 + 20 * MIN + 300), env.log));
+    const glowStep = nextGlowStep(T0 + 20 * MIN + 300);
+    frame(glowStep);
+    const [craft] = spacecraft(env.log);
     env.view.panX -= craft.x - 40;
     env.view.panY -= craft.y - 30;
-    frame(T0 + 20 * MIN + 400);
-    frame(T0 + 20 * MIN + 500);
+    frame(glowStep + 100);
+    frame(nextGlowStep(glowStep + 100));
     assert.ok(overlayDrawn(), 'overlay over the craft');
     assert.ok(copiedBoxes(env.log).some(([x, y]) => x === 0 && y === 0), 'overlay box repainted');
   }

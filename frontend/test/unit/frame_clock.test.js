@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { FrameClock } from '../../src/frame_clock.js';
+import { BEAT_MS, FrameClock, TICK_MS, onBeat } from '../../src/frame_clock.js';
 
 // A clock on a host whose timers run by hand; `log` records each wait asked for.
 function makeClock(start) {
@@ -91,4 +91,9 @@ test('frame clock: stops while the page is hidden and starts again when it is sh
   idle.remove(only);
   idleHost.show();
   assert.equal(idleHost.timers.size, 0);
+});
+
+test('a beat is two ticks, from a whole multiple of its length', () => {
+  assert.equal(BEAT_MS, 2 * TICK_MS);
+  assert.deepEqual([0, 199, 200, 399.5, 1_000_000_150].map(onBeat), [0, 0, 200, 200, 1_000_000_000]);
 });
