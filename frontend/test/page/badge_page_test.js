@@ -31,29 +31,27 @@ describe('LIVE badge', () => {
       missions: catalogue(),
       trajectories: tracks(),
     });
-    // Live, the page's clock sets the badge's opacity from the keyframes with the wall clock: the
-    // badge shows the curve's tenth at the start of the beat.
+    // Live, the page's clock moves the paused animation on with the wall clock: the badge shows
+    // the curve's tenth at the start of the beat.
     const live = [];
     for (let i = 0; i < 20; i++) {
       await page.clock.runFor(130);
       live.push(await page.evaluate(() => {
         const badge = document.querySelector('.live-badge');
-        return [Date.now(), badge.getAnimations().length, Number(getComputedStyle(badge).opacity)];
+        const [pulse] = badge.getAnimations();
+        return [Date.now(), pulse.playState, Number(getComputedStyle(badge).opacity)];
       }));
     }
-    for (const [wall, animations, opacity] of live) {
-      assert.equal(animations, 0, 'the clock, not the animation, sets the opacity');
+    for (const [wall, state, opacity] of live) {
+      assert.equal(state, 'paused');
       const beat = wall - (wall % 200);
       assert.ok(Math.abs(opacity - smooth(beat)) <= 0.0501 && Math.abs(opacity * 10 - Math.round(opacity * 10)) < 0.01,
         `${opacity} at ${wall % 2000} ms`);
     }
     assert.ok(new Set(live.map(([, , opacity]) => opacity)).size >= 4, 'moves on');
-    // The keyframes' opacity at the given times, on a badge of the page's style whose animation
-    // is paused at each.
+    // The badge's opacity at the given times, the animation paused at each.
     const opacities = (times) => page.evaluate((list) => {
-      const badge = document.createElement('span');
-      badge.className = 'live-badge';
-      document.body.append(badge);
+      const badge = document.querySelector('.live-badge');
       const [pulse] = badge.getAnimations();
       pulse.pause();
       return list.map((ms) => {
