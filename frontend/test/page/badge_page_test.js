@@ -1,5 +1,5 @@
-// The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held from
-// each beat of 200 ms at the curve's value where the beat starts, moved on by the page's clock.
+// The LIVE badge's pulse: the 2 s ease-in-out curve from opacity 1 to 0.5 and back, held at
+// the nearest tenth of opacity, moved on by the page's clock at each beat.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -32,7 +32,7 @@ describe('LIVE badge', () => {
       trajectories: tracks(),
     });
     // Live, the page's clock moves the paused animation on with the wall clock: the badge shows
-    // the curve at the start of the beat.
+    // the curve's tenth at the start of the beat.
     const live = [];
     for (let i = 0; i < 20; i++) {
       await page.clock.runFor(130);
@@ -45,7 +45,8 @@ describe('LIVE badge', () => {
     for (const [wall, state, opacity] of live) {
       assert.equal(state, 'paused');
       const beat = wall - (wall % 200);
-      assert.ok(Math.abs(opacity - smooth(beat)) < 0.001, `${opacity} at ${wall % 2000} ms`);
+      assert.ok(Math.abs(opacity - smooth(beat)) <= 0.0501 && Math.abs(opacity * 10 - Math.round(opacity * 10)) < 0.01,
+        `${opacity} at ${wall % 2000} ms`);
     }
     assert.ok(new Set(live.map(([, , opacity]) => opacity)).size >= 4, 'moves on');
     // The badge's opacity at the given times, the animation paused at each.
@@ -59,16 +60,17 @@ describe('LIVE badge', () => {
       });
     }, times);
     assert.deepEqual(await opacities([0, 1000, 2000]), [1, 0.5, 1]);
-    // Every 5 ms over two cycles: the curve's value at the start of the beat, changing at each
-    // beat.
+    // Every 5 ms over two cycles: the curve's value to the nearest tenth, so never more than
+    // 0.05 off it, changing at most ten times a cycle.
     const times = Array.from({ length: 800 }, (_, i) => 2 + i * 5);
     const seen = await opacities(times);
     times.forEach((ms, i) => {
-      const expected = smooth(ms - (ms % 200));
-      assert.ok(Math.abs(seen[i] - expected) < 0.001, `${seen[i]} at ${ms} ms, not ${expected}`);
+      const expected = smooth(ms);
+      assert.ok(Math.abs(seen[i] - Math.round(expected * 10) / 10) < 0.002, `${seen[i]} at ${ms} ms, not ${expected}`);
+      assert.ok(Math.abs(seen[i] - expected) <= 0.0501);
     });
     const changes = seen.filter((o, i) => i > 0 && o !== seen[i - 1]).length;
-    assert.equal(changes, 19, 'a step at every beat');
+    assert.equal(changes, 20, 'ten steps a cycle');
     await context.close();
   });
 });
