@@ -3,12 +3,22 @@
 // it was parsed (its first frame is then on screen); the program prints that moment as
 // "bench: first-paint <ns>", <ns> on CLOCK_MONOTONIC, and runs until its window closes or it is
 // signalled.
+//
+//   bare_window [--page FILE] [--paint-only]
+//
+// --page serves FILE instead (bench/repaint_cost.mjs: pages that change something at a set rate;
+// such a page posts "first-paint" itself). --paint-only renders as the program does on a machine
+// without a GPU render node: no compositing, no accelerated canvas.
 #include <gtk/gtk.h>
 #include <time.h>
 #include <webkit2/webkit2.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -37,10 +47,13 @@ long long monotonic_ns() {
     return static_cast<long long>(ts.tv_sec) * 1'000'000'000LL + ts.tv_nsec;
 }
 
+// The page served: the built-in one, or the file given with --page.
+std::string page_text{kPage};
+
 void serve_page(WebKitURISchemeRequest* request, gpointer) {
     GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(
-        kPage.data(), static_cast<gssize>(kPage.size()), nullptr));
-    webkit_uri_scheme_request_finish(request, body.get(), static_cast<gint64>(kPage.size()),
+        page_text.data(), static_cast<gssize>(page_text.size()), nullptr));
+    webkit_uri_scheme_request_finish(request, body.get(), static_cast<gint64>(page_text.size()),
                                      "text/html");
 }
 
@@ -55,6 +68,22 @@ int main(int argc, char** argv) {
     if (!gtk_init_check(&argc, &argv)) {
         std::fprintf(stderr, "bare_window: cannot open the display\n");
         return 1;
+    }
+    bool paint_only = false;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--paint-only") == 0) {
+            paint_only = true;
+        } else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc) {
+            std::ifstream in(argv[++i], std::ios::binary);
+            if (!in) {
+                std::fprintf(stderr, "bare_window: cannot read %s\n", argv[i]);
+                return 1;
+            }
+            page_text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        } else {
+            std::fprintf(stderr, "usage: bare_window [--page FILE] [--paint-only]\n");
+            return 2;
+        }
     }
     WebKitWebContext* context = webkit_web_context_get_default();
     webkit_web_context_register_uri_scheme(context, "bare", serve_page, nullptr, nullptr);
@@ -75,6 +104,12 @@ int main(int argc, char** argv) {
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                               "user-content-manager", content.get(), nullptr));
     gtk_container_add(GTK_CONTAINER(window), view);
+    if (paint_only) {
+        WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+        webkit_settings_set_hardware_acceleration_policy(settings,
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+        webkit_settings_set_enable_2d_canvas_acceleration(settings, FALSE);
+    }
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "bare://localhost/index.html");
     gtk_widget_show_all(window);
     gtk_main();

@@ -10,26 +10,20 @@
 //
 // Without a display the script starts itself again under xvfb-run. Each sample goes to standard
 // output as it is taken, so a run in the background can be followed in its output file.
-import { spawnSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
-import { fileURLToPath } from 'node:url';
 
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
 import { newSession, startDriver } from '../app/tests/e2e/webdriver.mjs';
+import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { commandName, memoryRollupKiB, processTable, tree } from './process_tree.mjs';
 
-const SCREEN = '-screen 0 1600x1000x24';
 const CARDS = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
     'parker-solar-probe', 'new-horizons', 'lucy', 'psyche', 'juno', 'mars-odyssey', 'mro', 'maven'];
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function options(argv) {
-    const get = (name, fallback) => {
-        const i = argv.indexOf(name);
-        return i >= 0 ? argv[i + 1] : fallback;
-    };
+    const get = optionGetter(argv);
     return {
         program: get('--program'),
         driver: get('--driver', '/usr/bin/WebKitWebDriver'),
@@ -80,11 +74,7 @@ const swing = (samples, role, from) => {
 async function main() {
     const opt = options(process.argv.slice(2));
     if (!opt.program) throw new Error('--program PATH (the automation build) is required');
-    if (!process.env.DISPLAY) {
-        const r = spawnSync('xvfb-run', ['-a', '-s', SCREEN, process.execPath,
-            fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: 'inherit' });
-        process.exit(r.status ?? 1);
-    }
+    ensureDisplay(import.meta.url);
     const program = resolve(opt.program);
     const programName = program.split('/').pop().slice(0, 15);
     const services = await startFakeServices({ feedFor: changingFeed });

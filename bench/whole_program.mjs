@@ -11,25 +11,21 @@
 // Both programs print "bench: first-paint <CLOCK_MONOTONIC ns>". Without a display the script
 // starts itself again under xvfb-run. The benchmark build takes its endpoints from the
 // environment, pointed at the loopback fake services.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { commandName, memoryRollupKiB, tree } from './process_tree.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const SCREEN = '-screen 0 1600x1000x24';
 const CLK_TCK = 100;
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function options(argv) {
-    const get = (name, fallback) => {
-        const i = argv.indexOf(name);
-        return i >= 0 ? argv[i + 1] : fallback;
-    };
+    const get = optionGetter(argv);
     return {
         app: get('--app'),
         bare: get('--bare', join(here, '..', 'build', 'bench', 'bare_window')),
@@ -109,11 +105,7 @@ const mib = (kib) => kib / 1024;
 async function main() {
     const opt = options(process.argv.slice(2));
     if (!opt.app) throw new Error('--app PATH (the benchmark build of the program) is required');
-    if (!process.env.DISPLAY) {
-        const r = spawnSync('xvfb-run', ['-a', '-s', SCREEN, process.execPath,
-            fileURLToPath(import.meta.url), ...process.argv.slice(2)], { stdio: 'inherit' });
-        process.exit(r.status ?? 1);
-    }
+    ensureDisplay(import.meta.url);
     const services = await startFakeServices();
     const homes = { bare: mkdtempSync(join(tmpdir(), 'bench-bare-')),
         app: mkdtempSync(join(tmpdir(), 'bench-app-')) };
