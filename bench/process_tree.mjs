@@ -45,3 +45,23 @@ export function commandName(pid) {
         return '?';
     }
 }
+
+// CPU ticks of the threads of `pid` named `threadName`; 0 once the process has ended.
+export function threadTicks(pid, threadName) {
+    let tids = [];
+    try {
+        tids = readdirSync(`/proc/${pid}/task`);
+    } catch {
+        return 0;
+    }
+    let ticks = 0;
+    for (const tid of tids) {
+        try {
+            const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+            if (!stat.includes(`(${threadName})`)) continue;
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            ticks += Number(fields[11]) + Number(fields[12]);
+        } catch { /* ended meanwhile */ }
+    }
+    return ticks;
+}

@@ -9,15 +9,15 @@
 //
 //   node bench/repaint_cost.mjs --bare build/bench/bare_window [--app build/bench/vantorel_bench]
 //        [--runs 3] [--skip 10] [--settle 30]
-import { spawn } from 'node:child_process';
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
-import { tree } from './process_tree.mjs';
+import { commandName, threadTicks, tree } from './process_tree.mjs';
+import { median, startPainted, stopTree } from './window_run.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const CLK_TCK = 100;
@@ -68,46 +68,21 @@ function options(argv) {
     };
 }
 
-// CPU ticks of every thread of the tree under `root`, as process role → ticks, with the display
-// link's thread apart.
+// CPU ticks of the tree under `root` by process role, with the display link's thread apart.
 function cpuTicks(root) {
     const out = { ui: 0, web: 0, other: 0, displayLink: 0 };
     for (const p of tree(root)) {
-        let name = '';
-        try {
-            name = readFileSync(`/proc/${p.pid}/comm`, 'utf8').trim();
-        } catch { continue; }
-        const role = p.pid === root ? 'ui' : name.startsWith('WebKitWebProces') ? 'web' : 'other';
+        const role = p.pid === root ? 'ui'
+            : commandName(p.pid).startsWith('WebKitWebProces') ? 'web' : 'other';
         out[role] += p.cpuTicks;
-        if (role !== 'ui') continue;
-        let tids = [];
-        try { tids = readdirSync(`/proc/${p.pid}/task`); } catch { continue; }
-        for (const tid of tids) {
-            try {
-                const stat = readFileSync(`/proc/${p.pid}/task/${tid}/stat`, 'utf8');
-                if (!stat.includes(`(${DISPLAY_LINK_THREAD})`)) continue;
-                const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-                out.displayLink += Number(f[11]) + Number(f[12]);
-            } catch { /* ended meanwhile */ }
-        }
+        if (role === 'ui') out.displayLink += threadTicks(p.pid, DISPLAY_LINK_THREAD);
     }
     return out;
 }
 
 async function measure(command, args, env, opt) {
-    const child = spawn(command, args, { env, stdio: ['ignore', 'pipe', 'pipe'] });
+    const { child } = await startPainted(command, args, env);
     try {
-        await new Promise((resolvePaint, reject) => {
-            let text = '';
-            const look = (d) => {
-                text = (text + d).slice(-4096);
-                if (/bench: first-paint/.test(text)) resolvePaint();
-            };
-            child.stdout.on('data', look);
-            child.stderr.on('data', look);
-            child.once('exit', (code) => reject(new Error(`${command} ended (${code}) before painting`)));
-            setTimeout(() => reject(new Error(`${command} did not paint within 60 s`)), 60_000);
-        });
         await sleep(opt.skip * 1000);
         const before = cpuTicks(child.pid);
         await sleep(opt.settle * 1000);
@@ -116,20 +91,9 @@ async function measure(command, args, env, opt) {
         return { ui: ms('ui'), web: ms('web'), other: ms('other'), displayLink: ms('displayLink'),
             total: ms('ui') + ms('web') + ms('other') };
     } finally {
-        const pids = tree(child.pid).map((p) => p.pid);
-        child.kill('SIGTERM');
-        await Promise.race([new Promise((r) => child.once('exit', r)), sleep(5_000)]);
-        for (const pid of pids) {
-            try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
-        }
+        await stopTree(child);
     }
 }
-
-const median = (xs) => {
-    const s = [...xs].sort((a, b) => a - b);
-    const mid = Math.floor(s.length / 2);
-    return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-};
 
 async function main() {
     const opt = options(process.argv.slice(2));

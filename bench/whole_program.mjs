@@ -11,7 +11,6 @@
 // Both programs print "bench: first-paint <CLOCK_MONOTONIC ns>". Without a display the script
 // starts itself again under xvfb-run. The benchmark build takes its endpoints from the
 // environment, pointed at the loopback fake services.
-import { spawn } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -20,6 +19,7 @@ import { fileURLToPath } from 'node:url';
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { commandName, memoryRollupKiB, tree } from './process_tree.mjs';
+import { median, startPainted, stopTree } from './window_run.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const CLK_TCK = 100;
@@ -42,40 +42,11 @@ function memoryKiB(pid) {
     return { pss: f.Pss ?? 0, uss: (f.Private_Clean ?? 0) + (f.Private_Dirty ?? 0) };
 }
 
-async function stop(child) {
-    const pids = tree(child.pid).map((p) => p.pid);
-    if (child.exitCode === null) {
-        child.kill('SIGTERM');
-        const ended = await Promise.race([
-            new Promise((r) => child.once('exit', () => r(true))), sleep(5_000).then(() => false)]);
-        if (!ended) child.kill('SIGKILL');
-    }
-    // Helpers of this run that outlived their parent.
-    await sleep(200);
-    for (const pid of pids.slice(1)) {
-        try { process.kill(pid, 'SIGKILL'); } catch { /* already gone */ }
-    }
-}
-
 // One start of `binary`: first paint in ms, then PSS in KiB and CPU in ms after `settle` s.
 async function measure(binary, env, settle) {
     const start = process.hrtime.bigint();
-    const child = spawn(binary, [], { env, stdio: ['ignore', 'pipe', 'pipe'] });
-    const painted = new Promise((resolvePaint, reject) => {
-        let text = '';
-        const look = (d) => {
-            text += d;
-            const m = /bench: first-paint (\d+)/.exec(text);
-            if (m) resolvePaint(BigInt(m[1]));
-            if (text.length > 65_536) text = text.slice(-256);
-        };
-        child.stdout.on('data', look);
-        child.stderr.on('data', look);
-        child.once('exit', (code) => reject(new Error(`${binary} ended (${code}) before painting`)));
-        setTimeout(() => reject(new Error(`${binary} did not paint within 60 s`)), 60_000);
-    });
+    const { child, paintNs } = await startPainted(binary, [], env);
     try {
-        const paintNs = await painted;
         const firstPaintMs = Number(paintNs - start) / 1e6;
         if (settle === 0) return { firstPaintMs };
         const before = new Map(tree(child.pid).map((p) => [p.pid, p.cpuTicks]));
@@ -91,15 +62,10 @@ async function measure(binary, env, settle) {
         const total = (key) => processes.reduce((sum, p) => sum + p[key], 0);
         return { firstPaintMs, pssKiB: total('pssKiB'), ussKiB: total('ussKiB'), cpuMs, processes };
     } finally {
-        await stop(child);
+        await stopTree(child);
     }
 }
 
-const median = (xs) => {
-    const s = [...xs].sort((a, b) => a - b);
-    const mid = Math.floor(s.length / 2);
-    return s.length % 2 ? s[mid] : (s[mid - 1] + s[mid]) / 2;
-};
 const mib = (kib) => kib / 1024;
 
 async function main() {
