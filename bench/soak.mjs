@@ -6,7 +6,11 @@
 // when it is shorter), and each process's peak-to-floor swing from minute 10 on.
 //
 //   node bench/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
-//        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json]
+//        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json] [--gc-log]
+//
+// With --gc-log the web engine logs its garbage collections, and the script lists those of the
+// page's heap (its size before and after each), which tells the collector's saw-tooth from a
+// leak: memory that a collection gives back was garbage.
 //
 // Without a display the script starts itself again under xvfb-run. Each sample goes to standard
 // output as it is taken, so a run in the background can be followed in its output file.
@@ -17,6 +21,7 @@ import { join, resolve } from 'node:path';
 import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
 import { newSession, startDriver } from '../app/tests/e2e/webdriver.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
+import { CollectionLog } from './gc_log.mjs';
 import { commandName, memoryRollupKiB, processTable, tree } from './process_tree.mjs';
 
 const CARDS = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
@@ -29,6 +34,7 @@ function options(argv) {
         driver: get('--driver', '/usr/bin/WebKitWebDriver'),
         minutes: Number(get('--minutes', 60)),
         json: get('--json'),
+        gcLog: argv.includes('--gc-log'),
     };
 }
 
@@ -84,7 +90,11 @@ async function main() {
         XDG_CONFIG_HOME: join(home, 'config') };
     delete env.MISSIONS_CONFIG_PATH;
     delete env.MISSIONS_CONFIG_URL;
-    const driver = await startDriver({ binary: opt.driver, env });
+    if (opt.gcLog) env.JSC_logGC = '1';
+    const collections = new CollectionLog();
+    let started = Date.now();
+    const driver = await startDriver({ binary: opt.driver, env,
+        onLine: opt.gcLog ? (line) => collections.read(line, (Date.now() - started) / 60_000) : undefined });
     const driverPid = [...processTable()].find(([pid, p]) => p.ppid === process.pid &&
         commandName(pid) === 'WebKitWebDriver')?.[0];
     if (!driverPid) throw new Error('cannot find the driver process');
@@ -95,7 +105,7 @@ async function main() {
         session = await newSession(driver, program);
         await session.waitFor('the cards', `
             return document.querySelectorAll('#mission-list .mission-card[data-id]').length;`);
-        const started = Date.now();
+        started = Date.now();
         console.log(`soak: ${opt.minutes} min of ${program}, load average ` +
             `${load.start.map((x) => x.toFixed(2)).join(' ')}`);
         for (let minute = 0; minute <= opt.minutes; minute++) {
@@ -144,8 +154,17 @@ async function main() {
                 `${mib(late - early).toFixed(1)} MiB)` : '') +
             `, peak to floor from min ${windows[0][0]}: ${show(range)}`);
     }
+    const pageHeap = opt.gcLog ? collections.largestHeap() : [];
+    if (opt.gcLog) {
+        console.log(`\nthe page's heap: ${pageHeap.length} collections`);
+        for (const c of pageHeap) {
+            console.log(`  minute ${c.at.toFixed(1).padStart(5)}: ${c.kind.padEnd(4)} ` +
+                `${mib(c.beforeKiB).toFixed(1)} -> ${mib(c.afterKiB).toFixed(1)} MiB`);
+        }
+    }
     if (opt.json) {
-        writeFileSync(opt.json, JSON.stringify({ options: opt, load, samples, summary }, null, 2));
+        writeFileSync(opt.json, JSON.stringify({ options: opt, load, samples, summary,
+            collections: pageHeap }, null, 2));
     }
 }
 

@@ -19,14 +19,23 @@ async function freePort() {
     });
 }
 
-// Starts the driver; resolves once it reports ready. stop() ends it.
-export async function startDriver({ binary = '/usr/bin/WebKitWebDriver', env = process.env } = {}) {
+// Starts the driver; resolves once it reports ready. stop() ends it. `onLine`, when given, hears
+// each line the driver and the programs it starts write to standard error.
+export async function startDriver({ binary = '/usr/bin/WebKitWebDriver', env = process.env, onLine } = {}) {
     const port = await freePort();
     const child = spawn(binary, [`--port=${port}`, '--host=127.0.0.1'], {
         env, stdio: ['ignore', 'ignore', 'pipe'],
     });
+    // The last of it, for the message when the driver ends before it is ready.
     let stderr = '';
-    child.stderr.on('data', (d) => { stderr += d; });
+    let partial = '';
+    child.stderr.on('data', (d) => {
+        stderr = (stderr + d).slice(-65_536);
+        if (!onLine) return;
+        const lines = (partial + d).split('\n');
+        partial = lines.pop();
+        for (const line of lines) onLine(line);
+    });
     const base = `http://127.0.0.1:${port}`;
     const deadline = Date.now() + 15_000;
     while (Date.now() < deadline) {
