@@ -13,7 +13,9 @@ export const BEAT_MS = 2 * TICK_MS;
 export const onBeat = (t) => t - (t % BEAT_MS);
 
 export class FrameClock {
-  #steps = new Set();
+  // Replaced, never changed in place, so a tick walks the steps it started with by index: ten
+  // ticks a second make no iterators.
+  #steps = [];
   #timer = 0;
   #host;
 
@@ -22,25 +24,25 @@ export class FrameClock {
   constructor(host = browserHost()) {
     this.#host = host;
     host.onShown(() => {
-      if (this.#steps.size > 0 && !this.#timer) this.#wait();
+      if (this.#steps.length > 0 && !this.#timer) this.#wait();
     });
   }
 
   // Runs `step(now)` at every tick until it is removed.
   add(step) {
-    this.#steps.add(step);
+    if (!this.#steps.includes(step)) this.#steps = [...this.#steps, step];
     if (!this.#timer) this.#wait();
   }
 
   remove(step) {
-    this.#steps.delete(step);
-    if (this.#steps.size > 0) return;
+    this.#steps = this.#steps.filter((s) => s !== step);
+    if (this.#steps.length > 0) return;
     this.#host.clearTimeout(this.#timer);
     this.#timer = 0;
   }
 
   has(step) {
-    return this.#steps.has(step);
+    return this.#steps.includes(step);
   }
 
   #wait() {
@@ -50,12 +52,15 @@ export class FrameClock {
   // One failing step neither stops the others nor the clock.
   #run = () => {
     this.#timer = 0;
-    if (this.#steps.size === 0 || this.#host.hidden()) return;
+    const steps = this.#steps;
+    if (steps.length === 0 || this.#host.hidden()) return;
     this.#wait();
     const now = this.#host.now();
-    for (const step of this.#steps) {
+    for (let i = 0; i < steps.length; i++) {
+      // A step removed by an earlier one in this tick does not run.
+      if (this.#steps !== steps && !this.#steps.includes(steps[i])) continue;
       try {
-        step(now);
+        steps[i](now);
       } catch (err) {
         console.error(err);
       }

@@ -132,10 +132,9 @@ let metLines = null;
 // Each active mission's card has one MET line, in list order.
 function updateMetLines() {
   metLines ??= document.getElementsByClassName('card-met');
-  let i = 0;
-  for (const mission of page.missions) {
-    if (i >= metLines.length) break;
-    if (mission.status === 'active') setText(metLines[i++], formatMet(mission.launch_date));
+  const missions = page.missions;
+  for (let m = 0, i = 0; m < missions.length && i < metLines.length; m++) {
+    if (missions[m].status === 'active') setText(metLines[i++], formatMet(missions[m].launch_date));
   }
 }
 

@@ -314,7 +314,7 @@ export class KeptLayers {
       this.#partKeys[i] = this.#pendingKeys[i];
       this.#parts[i].drawn();
     }
-    for (const piece of pieces) piece.added = false;
+    for (let i = 0; i < pieces.length; i++) pieces[i].added = false;
     const swap = this.#last;
     this.#last = this.#now;
     this.#now = swap;
@@ -322,7 +322,8 @@ export class KeptLayers {
   }
 
   #anyChanged() {
-    for (const piece of this.#pieces) if (piece.changed) return true;
+    const pieces = this.#pieces;
+    for (let i = 0; i < pieces.length; i++) if (pieces[i].changed) return true;
     return false;
   }
 

@@ -111,8 +111,9 @@ export function drawOverlayLeft(ctx, W, text, dpr) {
   y += 1.2 * step;
   ctx.font = canvasFont(10 * dpr);
   ctx.fillStyle = PALETTE.label;
-  for (const line of text.lines) {
-    ctx.fillText(line, x, y);
+  const { lines } = text;
+  for (let i = 0; i < lines.length; i++) {
+    ctx.fillText(lines[i], x, y);
     y += step;
   }
 }
@@ -140,7 +141,8 @@ export function overlayBoxes(ctx, W, H, text, dpr, left, footer) {
     ctx.font = font;
     let width = ctx.measureText(fittedName(ctx, text.name, W - 2 * x, font)).width;
     ctx.font = canvasFont(10 * dpr);
-    for (const line of text.lines) width = Math.max(width, ctx.measureText(line).width);
+    const { lines } = text;
+    for (let i = 0; i < lines.length; i++) width = Math.max(width, ctx.measureText(lines[i]).width);
     // Glyphs reach a little past their advance and below the baseline.
     const pad = 4 * dpr;
     m.left[0] = 0;

@@ -97,3 +97,20 @@ test('a beat is two ticks, from a whole multiple of its length', () => {
   assert.equal(BEAT_MS, 2 * TICK_MS);
   assert.deepEqual([0, 199, 200, 399.5, 1_000_000_150].map(onBeat), [0, 0, 200, 200, 1_000_000_000]);
 });
+
+test('frame clock: a step removed during a tick does not run in it; one added runs from the next', () => {
+  const { clock, host } = makeClock(0);
+  const seen = [];
+  const late = () => seen.push('late');
+  const added = () => seen.push('added');
+  clock.add(() => {
+    seen.push('first');
+    clock.remove(late);
+    clock.add(added);
+  });
+  clock.add(late);
+  host.tick(0);
+  assert.deepEqual(seen, ['first']);
+  host.tick(0);
+  assert.deepEqual(seen, ['first', 'first', 'added']);
+});
