@@ -13,6 +13,7 @@ import { setText } from './dom.js';
 import { pageClock } from './frame_clock.js';
 import { pulseLiveBadge } from './live_badge.js';
 import { formatMet } from './format.js';
+import { sameTrack } from './same_track.js';
 import {
   page,
   renderDetailPanel,
@@ -64,6 +65,12 @@ async function loadTrack(mission) {
   store(mission.id, points);
   const moon = points.length > 0 ? await loadMoon(mission) : [];
   return { points, moon };
+}
+
+// The cached track for `key` when `points` holds the same records, else `points`.
+function heldIfSame(key, points) {
+  const held = page.cache.get(key);
+  return held && sameTrack(held, points) ? held : points;
 }
 
 function cachedMoon(id) {
@@ -172,11 +179,13 @@ async function refreshSelectedTrajectory() {
     return;
   }
   if (points.length === 0) return;
+  points = heldIfSame(mission.id, points);
   store(mission.id, points);
   let moon = [];
   if (isLunar(mission)) {
     // Here a failed Moon request keeps the cached track.
     moon = await fetchTrajectory(moonKey(mission.id)).catch(() => cachedMoon(mission.id));
+    moon = heldIfSame(moonKey(mission.id), moon);
     store(moonKey(mission.id), moon);
   }
   showIfSelected(mission, points, moon);

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { pageSession, until } from './support/browser.js';
-import { track } from './support/fixtures.js';
+import { track, tracks } from './support/fixtures.js';
 import { bootShellPage } from './support/shell_page.js';
 
 const session = pageSession();
@@ -103,6 +103,19 @@ describe('selection polling, retry pass and refresh in the shell', () => {
     await until(page, () => window.__fake.trajectoryCalls('artemis-2-moon') === 2);
     assert.equal(await trajectoryCalls('artemis-2'), 2);
     assert.ok((await draws()) > drawsBefore);
+
+    // The same track again keeps what is shown; a changed one is shown.
+    const distance = () => page.locator('#detail-panel .stat-value').first().textContent();
+    const shown = await distance();
+    const farther = tracks()['artemis-2'].map((p) => ({ ...p, x: 2 * p.x, y: 2 * p.y, z: 2 * p.z,
+      distance_earth_km: 2 * p.distance_earth_km }));
+    await page.clock.runFor(300000);
+    await until(page, () => window.__fake.trajectoryCalls('artemis-2-moon') === 3);
+    assert.equal(await distance(), shown);
+    await page.evaluate((points) => window.__fake.setTrajectory('artemis-2', points), farther);
+    await page.clock.runFor(300000);
+    await until(page, () => window.__fake.trajectoryCalls('artemis-2-moon') === 4);
+    assert.notEqual(await distance(), shown, 'the farther track is shown');
     await context.close();
   });
 });
