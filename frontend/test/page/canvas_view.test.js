@@ -163,19 +163,22 @@ test('a pinch through touch events zooms about the fingers, lifting one finger g
   const cdp = await context.newCDPSession(page);
   const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
     { type, touchPoints: points.map(([x, y, id]) => ({ x, y, id })) });
-  // Midpoint at client (400, 340): canvas point (400, 300).
+  // Only the second finger moves: chromium sends one event per changed point, so a move of both
+  // could come as two steps about different midpoints. Midpoint after the move at client
+  // (450, 340): canvas point (450, 300).
   await touch('touchStart', [[350, 340, 0], [450, 340, 1]]);
-  await touch('touchMove', [[300, 340, 0], [500, 340, 1]]);
+  await touch('touchMove', [[350, 340, 0], [550, 340, 1]]);
   let st = await state(page);
   assert.ok(Math.abs(st.zoom - 2) < 1e-9, `zoom ${st.zoom}`);
-  assert.ok(Math.abs(st.panX - (400 - 400 * 2)) < 1e-6 && Math.abs(st.panY - (300 - 300 * 2)) < 1e-6);
+  assert.ok(Math.abs(st.panX - (450 - 450 * 2)) < 1e-6 && Math.abs(st.panY - (300 - 300 * 2)) < 1e-6,
+    `pan ${st.panX}, ${st.panY}`);
   await nextDraw(page);
   await assertCraftDrawn(page, 'after the pinch');
   // Lift the second finger (chromium's touch end releases the points it names), then move the
   // first: the view pans from where it was.
-  await touch('touchEnd', [[500, 340, 1]]);
+  await touch('touchEnd', [[550, 340, 1]]);
   assert.equal((await state(page)).isDragging, true);
-  await touch('touchMove', [[320, 330, 0]]);
+  await touch('touchMove', [[370, 330, 0]]);
   const moved = await state(page);
   assert.ok(Math.abs(moved.panX - (st.panX + 20)) < 1e-6 && Math.abs(moved.panY - (st.panY - 10)) < 1e-6);
   assert.equal(moved.zoom, st.zoom);
