@@ -121,6 +121,7 @@ async function main() {
     const pssExtra = summary.app.pssMiB - summary.bare.pssMiB;
     const cpuRatio = summary.bare.cpuMs > 0 ? summary.app.cpuMs / summary.bare.cpuMs : Infinity;
     const loads = (l) => l.map((x) => x.toFixed(2)).join(' ');
+    const signed = (mib) => `${mib < 0 ? '-' : '+'}${Math.abs(mib).toFixed(1)} MiB`;
     console.log(`\nmedians of ${opt.runs} alternating runs, ${opt.settle} s settling; load average ` +
         `${loads(load.start)} at the start, ${loads(load.end)} at the end`);
     console.log(`                      bare window    program    ratio`);
@@ -129,11 +130,11 @@ async function main() {
         `   target <= 1.20x: ${paintRatio <= 1.2 ? 'met' : 'missed'}`);
     console.log(`PSS of the tree      ${summary.bare.pssMiB.toFixed(1).padStart(7)} MiB` +
         `${summary.app.pssMiB.toFixed(1).padStart(7)} MiB   ${pssRatio.toFixed(2)}x` +
-        `   +${pssExtra.toFixed(1)} MiB, target <= +25 MiB: ${pssExtra <= 25 ? 'met' : 'missed'}`);
+        `   ${signed(pssExtra)}, target <= +25 MiB: ${pssExtra <= 25 ? 'met' : 'missed'}`);
     console.log(`USS of the tree      ${summary.bare.ussMiB.toFixed(1).padStart(7)} MiB` +
         `${summary.app.ussMiB.toFixed(1).padStart(7)} MiB   ` +
         `${(summary.app.ussMiB / summary.bare.ussMiB).toFixed(2)}x   ` +
-        `+${(summary.app.ussMiB - summary.bare.ussMiB).toFixed(1)} MiB`);
+        `${signed(summary.app.ussMiB - summary.bare.ussMiB)}`);
     console.log(`CPU over settling    ${String(summary.bare.cpuMs).padStart(8)} ms` +
         `${String(summary.app.cpuMs).padStart(8)} ms   ${cpuRatio.toFixed(2)}x`);
     for (const kind of ['bare', 'app']) {
