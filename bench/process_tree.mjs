@@ -1,19 +1,27 @@
 // The benchmarks' view of a process tree through /proc: parents, CPU time, names and memory.
 import { readdirSync, readFileSync } from 'node:fs';
 
+// A process's or thread's stat file: { name, ppid, cpuTicks (user + system) }; null once it
+// has ended.
+function readStat(path) {
+    try {
+        const stat = readFileSync(path, 'utf8');
+        const close = stat.lastIndexOf(')');
+        const fields = stat.slice(close + 2).split(' ');
+        return { name: stat.slice(stat.indexOf('(') + 1, close), ppid: Number(fields[1]),
+            cpuTicks: Number(fields[11]) + Number(fields[12]) };
+    } catch {
+        return null;
+    }
+}
+
 // pid → { ppid, cpuTicks } for every process now alive.
 export function processTable() {
     const table = new Map();
     for (const name of readdirSync('/proc')) {
         if (!/^\d+$/.test(name)) continue;
-        try {
-            const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            table.set(Number(name), {
-                ppid: Number(fields[1]),
-                cpuTicks: Number(fields[11]) + Number(fields[12]),
-            });
-        } catch { /* ended meanwhile */ }
+        const stat = readStat(`/proc/${name}/stat`);
+        if (stat) table.set(Number(name), { ppid: stat.ppid, cpuTicks: stat.cpuTicks });
     }
     return table;
 }
@@ -56,12 +64,8 @@ export function threadTicks(pid, threadName) {
     }
     let ticks = 0;
     for (const tid of tids) {
-        try {
-            const stat = readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
-            if (!stat.includes(`(${threadName})`)) continue;
-            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-            ticks += Number(fields[11]) + Number(fields[12]);
-        } catch { /* ended meanwhile */ }
+        const stat = readStat(`/proc/${pid}/task/${tid}/stat`);
+        if (stat?.name === threadName) ticks += stat.cpuTicks;
     }
     return ticks;
 }
