@@ -4,6 +4,7 @@
 
 #include "common/utf8.hpp"
 #include "dsn/dsn_feed_builder.hpp"
+#include "dsn/status_size.hpp"
 #include "xml/unescape.hpp"
 
 namespace vantorel {
@@ -21,6 +22,10 @@ bool is_ascii(std::string_view s) {
         if (static_cast<unsigned char>(c) >= 0x80) return false;
     }
     return true;
+}
+
+DsnError too_large() {
+    return DsnError::parse(std::string(kDsnStatusTooLarge));
 }
 
 }  // namespace
@@ -76,9 +81,11 @@ Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml) {
                 any_element = true;
                 collect_attributes_into(e, attributes, scratch);
                 builder.start_element(e.name, attributes);
+                if (builder.exceeded()) return err(too_large());
                 break;
             case xml::EventKind::End:
                 builder.end_element(e.name);
+                if (builder.exceeded()) return err(too_large());
                 break;
             case xml::EventKind::Text:
                 if (!has_ampersand(e.content)) {
