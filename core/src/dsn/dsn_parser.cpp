@@ -4,7 +4,6 @@
 
 #include "common/utf8.hpp"
 #include "dsn/dsn_feed_builder.hpp"
-#include "dsn/status_size.hpp"
 #include "xml/unescape.hpp"
 
 namespace vantorel {
