@@ -9,11 +9,11 @@
 
 namespace vantorel::dsn {
 
-// The real feed, three stations and about fifteen rows, costs some 5 KiB; a 1 MiB feed of a
-// thousand ordinary dishes some 400 KiB. A status is held a few times at once (the cache, the
-// broadcast slot until the forwarder has taken it, a command's copy, the old cache until it is
-// replaced), and its JSON for the page is about as large again, up to six times for texts of
-// control characters; 2 MiB keeps all of that within some 20 MiB whatever the feed's shape.
+// The real feed, three stations and about fifteen rows, costs some 4 KiB; a 1 MiB feed of 1,600
+// ordinary rows some 470 KiB. A status is held up to four times at once (the cache, the old cache
+// until it is replaced, the broadcast slot until the forwarder has taken it, a command's copy),
+// and each JSON for the page is about as large as its status, up to six times for texts of
+// control characters; at 2 MiB all of that stays within some 12 MiB (30 MiB at the worst).
 inline constexpr std::size_t kStatusLimit = std::size_t{2} << 20;
 
 inline constexpr std::size_t kRowCost = sizeof(DsnDish);
