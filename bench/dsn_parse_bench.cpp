@@ -1,22 +1,61 @@
 // Reads one generated 1 MiB feed (about a thousand dishes) into a DsnStatus three ways: with our
 // reader, with libxml2's xmlTextReader and with expat. All three collect every attribute of every
 // element into the same map and drive the same feed state machine, so they differ only in the
-// XML reading. Prints MB/s per reader and our speed relative to each peer. A second 1 MiB feed,
-// one dish with thousands of targets and signals, is read by ours and its cost per byte set
-// beside the ordinary feed's.
+// XML reading. Prints MB/s per reader and our speed relative to each peer. Two other feeds are
+// read by ours and their cost per byte, in time and in peak heap, set beside the ordinary feed's:
+// one dish with thousands of targets and signals (256 KiB, as large as its status may be), and
+// the 1 MB feed whose one long station name every row would copy, which is refused.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <libxml/xmlreader.h>
+#include <malloc.h>
 #include "bench_support.hpp"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "dsn/dsn_feed_builder.hpp"
 #include "dsn/dsn_parser.hpp"
+#include "dsn/status_size.hpp"
+#include "json/writer.hpp"
 #include "large_inputs.hpp"
+#include "missions/live_records_writer.hpp"
+
+// The heap in use and its peak, for the memory a parse takes.
+namespace {
+std::atomic<std::size_t> heap_in_use{0};
+std::atomic<std::size_t> heap_peak{0};
+}  // namespace
+
+// The replaced pair allocates with malloc and frees with free; GCC does not see that through the
+// inlined calls.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    const std::size_t now = heap_in_use += malloc_usable_size(p);
+    std::size_t peak = heap_peak.load(std::memory_order_relaxed);
+    while (now > peak && !heap_peak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void operator delete(void* p) noexcept {
+    if (p == nullptr) return;
+    heap_in_use -= malloc_usable_size(p);
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    operator delete(p);
+}
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -37,8 +76,18 @@ const std::string& feed() {
 // One dish with thousands of targets and signals, most of which pair with nothing.
 const std::string& one_dish() {
     static const std::string f = [] {
-        std::string g = vantorel::fuzz::one_dish_feed(1 << 20);
+        std::string g = vantorel::fuzz::one_dish_feed(256 << 10);
         std::printf("one-dish feed: %zu bytes\n", g.size());
+        return g;
+    }();
+    return f;
+}
+
+// The feed of the report: a name of 500,000 letters and 12,000 dishes (1,004,086 bytes).
+const std::string& copied_name() {
+    static const std::string f = [] {
+        std::string g = vantorel::fuzz::copied_name_feed(500'000, 12'000);
+        std::printf("copied-name feed: %zu bytes\n", g.size());
         return g;
     }();
     return f;
@@ -156,6 +205,16 @@ void BM_OursOneDish(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
 }
 
+void BM_OursCopiedName(benchmark::State& state) {
+    const std::string& xml = copied_name();
+    for (auto _ : state) {
+        auto r = vantorel::parse_dsn_xml(xml);
+        if (r.ok()) std::abort();
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * xml.size()));
+}
+
 void BM_Libxml2TextReader(benchmark::State& state) {
     const std::string& xml = feed();
     for (auto _ : state) benchmark::DoNotOptimize(parse_libxml2(xml));
@@ -170,8 +229,30 @@ void BM_Expat(benchmark::State& state) {
 
 BENCHMARK(BM_Ours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OursOneDish)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OursCopiedName)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Libxml2TextReader)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMicrosecond);
+
+// The heap one parse of the feed takes at its peak, beyond what was in use before (the feed
+// itself is not counted), per byte of the feed.
+double peak_heap_per_byte(const std::string& xml) {
+    const std::size_t before = heap_in_use.load();
+    heap_peak = before;
+    { auto r = vantorel::parse_dsn_xml(xml); }
+    return static_cast<double>(heap_peak.load() - before) / static_cast<double>(xml.size());
+}
+
+std::size_t json_size(const DsnStatus& status) {
+    vantorel::json::Output out;
+    vantorel::serialize(status, out);
+    return out.take().size();
+}
+
+// What one copy of a status holds: its estimate (the limit's measure), and its JSON for the page.
+void print_copy(const char* name, const DsnStatus& status) {
+    std::printf("%s: status estimate %zu bytes, JSON %zu bytes\n", name,
+                vantorel::dsn::status_size(status), json_size(status));
+}
 
 }  // namespace
 
@@ -182,6 +263,29 @@ int main(int argc, char** argv) {
     std::size_t rows = 0;
     for (const auto& s : ours.stations) rows += s.dishes.size();
     std::printf("rows: %zu in %zu stations\n", rows, ours.stations.size());
+#ifdef VANTOREL_REAL_DATA_DIR
+    if (std::ifstream in{VANTOREL_REAL_DATA_DIR "/dsn/dsn_minipulse_2023-09-06.xml"}) {
+        const std::string real{std::istreambuf_iterator<char>(in), {}};
+        print_copy("real feed (2023-09-06)", parse_ours(real));
+    }
+#endif
+    print_copy("ordinary feed", ours);
+    print_copy("one-dish feed", parse_ours(one_dish()));
+    {
+        // The largest status of the copied-name shape within the limit, names of 1000 letters.
+        const std::size_t row = vantorel::dsn::kRowCost + 1009;
+        const int fits = static_cast<int>(
+            (vantorel::dsn::kStatusLimit - vantorel::dsn::kStationCost - 1005) / row);
+        print_copy("largest copied-name status",
+                   parse_ours(vantorel::fuzz::copied_name_feed(1000, fits)));
+    }
+    // The one-dish shape at the body limit is refused once its rows reach the status limit.
+    const std::string one_dish_at_cap = vantorel::fuzz::one_dish_feed(vantorel::fuzz::kDsnCap);
+    std::printf(
+        "peak heap per feed byte: ordinary %.2f, one-dish %.2f, one-dish of 1 MiB (refused) "
+        "%.2f, copied-name (refused) %.2f\n",
+        peak_heap_per_byte(xml), peak_heap_per_byte(one_dish()),
+        peak_heap_per_byte(one_dish_at_cap), peak_heap_per_byte(copied_name()));
     for (const std::string* f : {&xml, &one_dish()}) {
         if (!same_rows(parse_ours(*f), parse_libxml2(*f)) ||
             !same_rows(parse_ours(*f), parse_expat(*f))) {
@@ -202,12 +306,16 @@ int main(int argc, char** argv) {
         const double us = cpu ? reporter.cpu_time(name) : reporter.time(name);
         return us * 1e3 / static_cast<double>(f.size());
     };
-    if (reporter.time("BM_OursOneDish") > 0) {
+    if (reporter.time("BM_OursOneDish") > 0 && reporter.time("BM_OursCopiedName") > 0) {
         for (const bool cpu : {false, true}) {
             const double ordinary = per_byte("BM_Ours", xml, cpu);
             const double crowded = per_byte("BM_OursOneDish", one_dish(), cpu);
-            std::printf("ns per byte (%s): ordinary feed %.2f, one-dish feed %.2f (%.2fx)\n",
-                        cpu ? "CPU" : "wall", ordinary, crowded, crowded / ordinary);
+            const double copied = per_byte("BM_OursCopiedName", copied_name(), cpu);
+            std::printf(
+                "ns per byte (%s): ordinary feed %.2f, one-dish feed %.2f (%.2fx), copied-name "
+                "feed %.2f (%.2fx)\n",
+                cpu ? "CPU" : "wall", ordinary, crowded, crowded / ordinary, copied,
+                copied / ordinary);
         }
     }
     for (const char* peer : {"BM_Libxml2TextReader", "BM_Expat"}) {

@@ -6,18 +6,22 @@
 
 #include "common/utf8.hpp"
 #include "dsn/dsn_parser.hpp"
+#include "dsn/status_size.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text =
         vantorel::utf8_lossy(std::string(reinterpret_cast<const char*>(data), size));
     const auto result = vantorel::parse_dsn_xml(text);
     if (!result.ok()) {
+        const std::string message = result.error().display();
         if (!result.error().is_parse() ||
-            result.error().display().rfind("Failed to parse DSN XML: XML parse error: ", 0) != 0) {
+            (message.rfind("Failed to parse DSN XML: XML parse error: ", 0) != 0 &&
+             message != "Failed to parse DSN XML: " + std::string(vantorel::kDsnStatusTooLarge))) {
             std::abort();
         }
         return 0;
     }
+    if (vantorel::dsn::status_size(*result) > vantorel::dsn::kStatusLimit) std::abort();
     for (const vantorel::DsnStation& station : result->stations) {
         if (station.id.empty()) std::abort();
         for (const vantorel::DsnDish& row : station.dishes) {

@@ -103,6 +103,15 @@ std::string one_dish_feed(std::size_t size) {
     return x;
 }
 
+std::string copied_name_feed(std::size_t name_length, int dishes) {
+    std::string x = "<dsn><station name=\"gdscc\" friendlyName=\"";
+    x.append(name_length, 'G');
+    x += "\"/>";
+    for (int i = 0; i < dishes; ++i) x += "<dish name=\"D\"><target name=\"EM2\"/></dish>";
+    x += "<timestamp>1693999980000</timestamp></dsn>";
+    return x;
+}
+
 std::string vector_table(std::size_t size) {
     std::string x =
         "Target body name: Probe (-31)\n"
@@ -155,7 +164,8 @@ std::string mission_list(std::size_t size) {
 std::vector<Seed> large_seeds(std::string_view target) {
     if (target == "dsn_xml_fuzz") {
         return {{"one_dish.xml", one_dish_feed(kDsnCap)},
-                {"many_dishes.xml", many_dishes_feed(kDsnCap)}};
+                {"many_dishes.xml", many_dishes_feed(kDsnCap)},
+                {"copied_name.xml", copied_name_feed(500'000, 12'000)}};
     }
     if (target == "horizons_response_fuzz") {
         return {{"large_result.json", horizons_reply(kHorizonsCap)}};

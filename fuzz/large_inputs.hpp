@@ -21,6 +21,10 @@ std::string many_dishes_feed(std::size_t size, int* dishes = nullptr);
 // comes late, most with none.
 std::string one_dish_feed(std::size_t size);
 
+// One station whose friendly name is `name_length` letters long, then `dishes` small dishes of
+// one target each: every row copies the name, so the status grows with their product.
+std::string copied_name_feed(std::size_t name_length, int dishes);
+
 // A Horizons vector table of about `size` bytes between its $$SOE and $$EOE markers.
 std::string vector_table(std::size_t size);
 

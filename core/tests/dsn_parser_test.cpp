@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dsn/status_size.hpp"
+#include "large_inputs.hpp"
 #include "support/dsn_summary.hpp"
 
 namespace vantorel {
@@ -340,6 +342,66 @@ TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
         EXPECT_TRUE(r.error().is_parse());
         EXPECT_EQ(r.error().display(), c.display);
     }
+}
+
+// Every row copies its station's and dish's texts, so a feed within the body limit can ask for
+// a status of gigabytes; past the status limit it is refused before the copies are made.
+TEST(ParseDsnXml, AStatusPastTheSizeLimitIsRefusedWhateverTheFeedsShape) {
+    const std::string many_empty_targets = [] {
+        std::string x = "<dsn><station name=\"gdscc\"/><dish>";
+        for (int i = 0; i < 100'000; ++i) x += "<target/>";
+        return x + "</dish></dsn>";
+    }();
+    // One band of half a MiB, copied into every row of the targets that pair with its signal.
+    const std::string shared_band = [] {
+        std::string x =
+            "<dsn><station name=\"gdscc\"/><dish><downSignal active=\"true\" "
+            "spacecraft=\"A\" band=\"" +
+            std::string(500'000, 'X') + "\"/>";
+        for (int i = 0; i < 10; ++i) x += "<target name=\"A\"/>";
+        return x + "</dish></dsn>";
+    }();
+    const struct {
+        std::string_view name;
+        std::string xml;
+    } cases[] = {
+        {"a name of 200,000 letters in 2,000 rows", fuzz::copied_name_feed(200'000, 2'000)},
+        {"a name of 500,000 letters in 12,000 rows", fuzz::copied_name_feed(500'000, 12'000)},
+        {"a dish of 100,000 empty targets", many_empty_targets},
+        {"a long band paired with ten targets", shared_band},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.xml.size(), fuzz::kDsnCap);
+        const Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
+        ASSERT_FALSE(r.ok());
+        EXPECT_TRUE(r.error().is_parse());
+        EXPECT_EQ(r.error().display(), "Failed to parse DSN XML: DSN status exceeds size limit");
+    }
+}
+
+// The limit is the estimate of the finished status: the largest such status is given whole,
+// one row more is refused.
+TEST(ParseDsnXml, TheLargestStatusWithinTheLimitIsGivenWhole) {
+    constexpr std::size_t kName = 1000;
+    const std::size_t station = dsn::kStationCost + 5 + kName;
+    const std::size_t row = dsn::kRowCost + 5 + kName + 1 + 3;  // gdscc, the name, D, EM2
+    const int fits = static_cast<int>((dsn::kStatusLimit - station) / row);
+    const Result<DsnStatus, DsnError> r = parse_dsn_xml(fuzz::copied_name_feed(kName, fits));
+    ASSERT_TRUE(r.ok()) << r.error().display();
+    ASSERT_EQ(r->stations.size(), 1u);
+    ASSERT_EQ(r->stations[0].dishes.size(), static_cast<std::size_t>(fits));
+    EXPECT_EQ(r->stations[0].dishes.back().station_name, std::string(kName, 'G'));
+    EXPECT_EQ(r->stations[0].dishes.back().target, "EM2");
+    EXPECT_LE(dsn::status_size(*r), dsn::kStatusLimit);
+    EXPECT_GT(dsn::status_size(*r) + row, dsn::kStatusLimit);
+    EXPECT_FALSE(parse_dsn_xml(fuzz::copied_name_feed(kName, fits + 1)).ok());
+
+    // An ordinary feed as large as the body limit allows stays well within.
+    const Result<DsnStatus, DsnError> ordinary =
+        parse_dsn_xml(fuzz::many_dishes_feed(fuzz::kDsnCap));
+    ASSERT_TRUE(ordinary.ok());
+    EXPECT_LT(dsn::status_size(*ordinary), dsn::kStatusLimit / 4);
 }
 
 TEST(CollectAttributes, UnescapesValuesAndKeepsTheFirstOfRepeatedNames) {

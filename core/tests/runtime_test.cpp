@@ -6,6 +6,7 @@
 #include <chrono>
 #include <future>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,6 +117,39 @@ TEST(BroadcastTest, SendWithoutReceiverFailsAndHandsTheValueBack) {
     auto late = tx.subscribe();  // sees only what is sent after subscribing
     EXPECT_EQ(rx.try_recv().value(), "seen");
     EXPECT_EQ(late.try_recv().error().kind, RecvError::Kind::Empty);
+}
+
+// The channel holds a value only until every receiver that will see it has taken it, so large
+// values do not stay in its slots; the last receiver gets it without a copy.
+TEST(BroadcastTest, AValueIsReleasedOnceEveryReceiverThatWillSeeItHasTakenIt) {
+    BroadcastSender<std::shared_ptr<int>> tx(16);
+    auto first = tx.subscribe();
+    auto second = std::make_unique<BroadcastReceiver<std::shared_ptr<int>>>(tx.subscribe());
+    auto value = std::make_shared<int>(1);
+    const std::weak_ptr<int> one = value;
+    ASSERT_TRUE(tx.send(std::move(value)).ok());
+    EXPECT_EQ(*first.try_recv().value(), 1);
+    EXPECT_FALSE(one.expired());  // the second receiver has yet to take it
+    std::shared_ptr<int> last = second->try_recv().value();
+    EXPECT_EQ(last.use_count(), 1);
+    last.reset();
+    EXPECT_TRUE(one.expired());
+
+    // A receiver that goes gives up its share of what it had not taken.
+    value = std::make_shared<int>(2);
+    const std::weak_ptr<int> two = value;
+    ASSERT_TRUE(tx.send(std::move(value)).ok());
+    EXPECT_EQ(*first.try_recv().value(), 2);
+    second.reset();
+    EXPECT_TRUE(two.expired());
+    // And a later subscriber has no share of what was sent before it.
+    value = std::make_shared<int>(3);
+    const std::weak_ptr<int> three = value;
+    ASSERT_TRUE(tx.send(std::move(value)).ok());
+    auto late = tx.subscribe();
+    EXPECT_EQ(late.try_recv().error().kind, RecvError::Kind::Empty);
+    EXPECT_EQ(*first.try_recv().value(), 3);
+    EXPECT_TRUE(three.expired());
 }
 
 TEST(BroadcastTest, LaggingReceiverLearnsHowManyItMissedThenGetsTheOldestKept) {

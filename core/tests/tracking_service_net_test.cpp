@@ -9,9 +9,11 @@
 #include <cctype>
 #include <chrono>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "large_inputs.hpp"
 #include "missions/bundled_missions.hpp"
 #include "runtime/manual_clock.hpp"
 #include "runtime/runtime.hpp"
@@ -179,27 +181,52 @@ TEST_F(TrackingServiceTest, AFailedPollKeepsTheLastStatusAndSendsNothing) {
     settings.dsn_poll_period = 15s;
     auto service = create();
     auto rx = service->subscribe_dsn();
+    // After one good feed, each reply fails the poll with one line.
+    const struct {
+        FakeReply reply;
+        std::string line;  // the whole line, or its start when it ends in ": "
+    } failures[] = {
+        {FakeReply::text(500, "down"), "DSN poll failed: HTTP request failed: "},
+        {FakeReply::text(200, "<dsn><station", "text/xml"),
+         "DSN poll failed: Failed to parse DSN XML: XML parse error: "},
+        // A blank reply is no feed: the drawer keeps the antennas it shows.
+        {FakeReply::text(200, "", "text/xml"),
+         "DSN poll failed: Failed to parse DSN XML: XML parse error: no element found"},
+        {FakeReply::text(200, " \r\n\t", "text/xml"),
+         "DSN poll failed: Failed to parse DSN XML: XML parse error: no element found"},
+        // A station name of 500,000 letters copied into each of 12,000 rows.
+        {FakeReply::text(200, fuzz::copied_name_feed(500'000, 12'000), "text/xml"),
+         "DSN poll failed: Failed to parse DSN XML: DSN status exceeds size limit"},
+    };
     dsn.enqueue(feed_reply(1'700'000'000'000));
-    dsn.enqueue(FakeReply::text(500, "down"));
-    dsn.enqueue(FakeReply::text(200, "<dsn><station", "text/xml"));
+    for (const auto& f : failures) dsn.enqueue(f.reply);
+    const std::size_t polls = 1 + std::size(failures);
     start(service);
-    for (int i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < polls; ++i) {
         ASSERT_TRUE(clock.wait_for_sleepers(kIdle));
-        ASSERT_TRUE(dsn.wait_for_requests(static_cast<std::size_t>(i + 1), 20s));
+        ASSERT_TRUE(dsn.wait_for_requests(i + 1, 20s));
         ASSERT_TRUE(clock.wait_for_sleepers(kIdle));
         if (i == 0) {
             EXPECT_EQ(rx.try_recv()->timestamp, stamp(1'700'000'000'000));
         }
         EXPECT_EQ(rx.try_recv().error().kind, runtime::RecvError::Kind::Empty);
-        EXPECT_EQ(dsn_status(service).timestamp, stamp(1'700'000'000'000));
-        if (i < 2) clock.advance(15s);  // a last step would start a fourth poll
+        const DsnStatus kept = dsn_status(service);
+        EXPECT_EQ(kept.timestamp, stamp(1'700'000'000'000));
+        EXPECT_EQ(kept.stations.size(), 2u);
+        if (i + 1 < polls) clock.advance(15s);  // a last step would start one more poll
     }
-    EXPECT_EQ(dsn.request_count(), 3u);  // the queries asked nothing
+    EXPECT_EQ(dsn.request_count(), polls);  // the queries asked nothing
     const auto seen = dsn_lines();
-    ASSERT_EQ(seen.size(), 3u);
+    ASSERT_EQ(seen.size(), polls);
     EXPECT_EQ(seen[0], "DSN update: 2 stations, 3 total dishes");
-    EXPECT_EQ(seen[1].rfind("DSN poll failed: HTTP request failed: ", 0), 0u) << seen[1];
-    EXPECT_EQ(seen[2].rfind("DSN poll failed: Failed to parse DSN XML: ", 0), 0u) << seen[2];
+    for (std::size_t i = 0; i < std::size(failures); ++i) {
+        const std::string& line = failures[i].line;
+        if (line.ends_with(": ")) {
+            EXPECT_EQ(seen[i + 1].rfind(line, 0), 0u) << seen[i + 1];
+        } else {
+            EXPECT_EQ(seen[i + 1], line);
+        }
+    }
     for (const auto& e : capture.events()) {
         if (e.message.rfind("DSN poll failed", 0) == 0) {
             EXPECT_EQ(e.level, log::Level::Error);

@@ -104,7 +104,19 @@ async function main() {
     }
     const home = join(out, 'home');
     rmSync(home, { recursive: true, force: true });
-    const services = await startFakeServices();
+    // The feed replaces its next reply by a hostile one when asked: a station name of 500,000
+    // letters that each of 12,000 dish rows would copy (1,004,086 bytes, within the body limit).
+    let hostileNext = false;
+    const hostileFeed = '<dsn><station name="gdscc" friendlyName="' + 'G'.repeat(500_000) + '"/>' +
+        '<dish name="D"><target name="EM2"/></dish>'.repeat(12_000) +
+        '<timestamp>1693999980000</timestamp></dsn>';
+    const services = await startFakeServices({
+        feedFor: (_n, fixture) => {
+            if (!hostileNext) return fixture;
+            hostileNext = false;
+            return hostileFeed;
+        },
+    });
     const env = { ...process.env, ...loopbackEnv(services.url), HOME: home,
         XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
         XDG_CONFIG_HOME: join(home, 'config'), NO_COLOR: '1' };
@@ -222,6 +234,26 @@ async function main() {
             expect(drawer.parker.startsWith('DSN: Canberra DSS35'), `card ${drawer.parker}`);
             await sleep(400);  // the drawer's opening
         });
+
+        await step('a hostile feed is refused with one line and the drawer keeps its status',
+            async () => {
+                const shown = () => session.execute(`return {
+                    time: document.getElementById('dsn-timestamp').textContent,
+                    text: document.getElementById('dsn-stations').textContent };`);
+                const before = await shown();
+                const refused = 'ERROR quorvane_core::service: DSN poll failed: Failed to parse ' +
+                    'DSN XML: DSN status exceeds size limit';
+                const count = () => readFileSync(join(out, 'program.log'), 'utf8').split('\n')
+                    .filter((line) => line.endsWith(refused)).length;
+                hostileNext = true;
+                const deadline = Date.now() + 40_000;
+                while (count() === 0 && Date.now() < deadline) await sleep(200);
+                expect(count() === 1, `${count()} lines "${refused}"`);
+                // The window still answers: the page runs and shows the last good status.
+                const after = await shown();
+                expect(after.time === before.time && after.text === before.text,
+                    `drawer ${JSON.stringify(after)}`);
+            });
 
         await step('F1 shows the About overlay with the version', async () => {
             await session.keys(KEYS.F1);

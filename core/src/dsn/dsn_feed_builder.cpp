@@ -1,6 +1,7 @@
 #include "dsn/dsn_feed_builder.hpp"
 
 #include "dsn/feed_numbers.hpp"
+#include "dsn/status_size.hpp"
 
 namespace vantorel::dsn {
 namespace {
@@ -102,6 +103,8 @@ void DsnFeedBuilder::open_station(const AttributeMap& attributes) {
     } else {
         friendly_name_ = std::string(fallback_station_name(station_id_));
     }
+    // A named station is listed, by the next station tag or at the end.
+    if (!station_id_.empty()) take(kStationCost + station_id_.size() + friendly_name_.size());
 }
 
 void DsnFeedBuilder::open_dish(const AttributeMap& attributes) {
@@ -145,20 +148,35 @@ DsnDish DsnFeedBuilder::base_row() const {
     return row;
 }
 
+bool DsnFeedBuilder::take(std::size_t size) {
+    if (exceeded_ || size > kStatusLimit - status_size_) {
+        exceeded_ = true;
+        return false;
+    }
+    status_size_ += size;
+    return true;
+}
+
 void DsnFeedBuilder::close_dish() {
+    if (exceeded_) return;
+    // Every row copies these.
+    const std::size_t shared =
+        kRowCost + station_id_.size() + friendly_name_.size() + dish_name_.size();
     if (targets_.empty()) {
-        rows_.push_back(base_row());
+        if (take(shared)) rows_.push_back(base_row());
         return;
     }
     const SignalIndex down(down_signals_);
     const SignalIndex up(up_signals_);
-    rows_.reserve(rows_.size() + targets_.size());
     for (const Target& target : targets_) {
+        const Signal* d = down.first_for(target.name);
+        const std::size_t band = d != nullptr && d->band ? d->band->size() : 0;
+        if (!take(shared + target.name.size() + band)) return;
         DsnDish row = base_row();
         row.target = target.name;
         row.range_km = target.range;
         row.rtlt_seconds = target.rtlt;
-        if (const Signal* d = down.first_for(target.name)) {
+        if (d != nullptr) {
             row.band = d->band;
             row.downlink_rate_bps = rate(d->data_rate);
             row.signal_power_dbm = d->power;

@@ -2,7 +2,8 @@
 // The state machine that turns the feed's elements into a DsnStatus. It sees start and
 // empty-element tags with their attribute maps, end tags and unescaped texts, in document order,
 // and knows nothing of XML syntax. Stations stay open until the next station element or the end;
-// a dish's rows are produced at its end tag.
+// a dish's rows are produced at its end tag. A feed whose status would pass dsn::kStatusLimit
+// (status_size.hpp) is refused: the builder stops copying and exceeded() tells the caller.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,9 @@ class DsnFeedBuilder {
     void text(std::string_view unescaped);
     // The end of input: closes the open station and stamps the status.
     DsnStatus finish();
+    // True once the status would pass the limit; the status is then incomplete and the caller
+    // drops it. Set by a station or dish tag, before any copy of the texts.
+    bool exceeded() const { return exceeded_; }
 
   private:
     struct Target {
@@ -68,6 +72,8 @@ class DsnFeedBuilder {
     void add_signal(const AttributeMap& attributes, std::vector<Signal>& signals);
     void close_dish();
     DsnDish base_row() const;
+    // Adds `size` to the status's estimate; false (and exceeded) when it would pass the limit.
+    bool take(std::size_t size);
 
     std::vector<DsnStation> stations_;
     std::string station_id_;
@@ -81,6 +87,8 @@ class DsnFeedBuilder {
     std::vector<Signal> up_signals_;
     std::vector<Signal> down_signals_;
     std::optional<UtcDateTime> feed_time_;
+    std::size_t status_size_ = 0;
+    bool exceeded_ = false;
 };
 
 }  // namespace vantorel::dsn

@@ -23,6 +23,10 @@ bool is_ascii(std::string_view s) {
     return true;
 }
 
+DsnError too_large() {
+    return DsnError::parse(std::string(kDsnStatusTooLarge));
+}
+
 }  // namespace
 
 void collect_attributes_into(const xml::Event& element, AttributeMap& map, std::string& scratch) {
@@ -76,9 +80,11 @@ Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml) {
                 any_element = true;
                 collect_attributes_into(e, attributes, scratch);
                 builder.start_element(e.name, attributes);
+                if (builder.exceeded()) return err(too_large());
                 break;
             case xml::EventKind::End:
                 builder.end_element(e.name);
+                if (builder.exceeded()) return err(too_large());
                 break;
             case xml::EventKind::Text:
                 if (!has_ampersand(e.content)) {

@@ -10,8 +10,12 @@
 
 namespace vantorel {
 
+inline constexpr std::string_view kDsnStatusTooLarge = "DSN status exceeds size limit";
+
 // xml: valid UTF-8. The failures are a reader error and a text without any element, both as
-// DsnError::Parse("XML parse error: ..."); nothing parsed before it is returned.
+// DsnError::Parse("XML parse error: ..."), and a status that would pass dsn::kStatusLimit
+// (status_size.hpp), as DsnError::Parse(kDsnStatusTooLarge); nothing parsed before it is
+// returned.
 Result<DsnStatus, DsnError> parse_dsn_xml(std::string_view xml);
 
 // The attributes of a start or empty-element tag: malformed ones and values that cannot be

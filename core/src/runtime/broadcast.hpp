@@ -3,7 +3,9 @@
 // own copy. The channel keeps the latest `capacity` values; a receiver that falls further behind
 // gets Lagged with the number it missed, then continues from the oldest value still kept. Once the
 // sender is gone, receivers get the values still kept, then Closed. A send with no receiver fails
-// and hands the value back.
+// and hands the value back. A value is released once every receiver that will see it has taken
+// it: the last one gets it moved, not copied.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -40,9 +42,14 @@ template <class T>
 struct BroadcastState {
     explicit BroadcastState(std::size_t cap) : slots(cap < 1 ? 1 : cap) {}
 
+    struct Slot {
+        std::optional<T> value;
+        std::size_t unread = 0;  // receivers that have yet to take it
+    };
+
     std::mutex mutex;
-    std::vector<std::optional<T>> slots;  // value number n sits at n % size
-    uint64_t sent = 0;                    // number of the next value
+    std::vector<Slot> slots;  // value number n sits at n % size
+    uint64_t sent = 0;        // number of the next value
     std::size_t receivers = 0;
     bool closed = false;
     std::vector<Notifier*> waiting;  // receivers' notifiers, one per receiver that has awaited
@@ -73,7 +80,7 @@ class BroadcastSender {
         auto& s = *state_;
         std::lock_guard lock(s.mutex);
         if (s.receivers == 0) return err(SendError<T>{std::move(value)});
-        s.slots[s.sent % s.slots.size()] = std::move(value);
+        s.slots[s.sent % s.slots.size()] = {std::move(value), s.receivers};
         ++s.sent;
         s.wake_all();
         return s.receivers;
@@ -104,6 +111,13 @@ class BroadcastReceiver {
         std::lock_guard lock(state_->mutex);
         --state_->receivers;
         if (notifier_) std::erase(state_->waiting, notifier_.get());
+        // The values it would still have taken.
+        auto& s = *state_;
+        const uint64_t kept = s.slots.size();
+        for (uint64_t n = std::max(next_, s.sent > kept ? s.sent - kept : 0); n < s.sent; ++n) {
+            auto& slot = s.slots[n % kept];
+            if (--slot.unread == 0) slot.value.reset();
+        }
     }
 
     // The next value, Lagged or Closed, without waiting; Empty when nothing is there yet.
@@ -150,9 +164,12 @@ class BroadcastReceiver {
             return err(RecvError{RecvError::Kind::Lagged, missed});
         }
         if (next_ < s.sent) {
-            T copy = *s.slots[next_ % kept];
+            auto& slot = s.slots[next_ % kept];
             ++next_;
-            return copy;
+            if (--slot.unread > 0) return T(*slot.value);
+            T last = std::move(*slot.value);
+            slot.value.reset();
+            return last;
         }
         if (s.closed) return err(RecvError{RecvError::Kind::Closed});
         return err(RecvError{RecvError::Kind::Empty});
