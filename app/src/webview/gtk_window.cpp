@@ -1,6 +1,7 @@
 #include "webview/gtk_window.hpp"
 
 #include "webview/app_origin.hpp"
+#include "webview/gtk_app_page.hpp"
 #include "webview/gtk_navigation_guard.hpp"
 #include "webview/page_scripts.hpp"
 #include "webview/render_mode.hpp"
@@ -154,8 +155,7 @@ void GtkAppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
 void GtkAppWindow::on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                   gpointer data) {
     auto* self = static_cast<GtkAppWindow*>(data);
-    const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-    if (!uri || !is_app_uri(uri)) return;
+    if (!self->view_ || !shows_app_page(self->view_)) return;
     JSCValue* value = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_boolean(value)) return;
     webkit_settings_set_hardware_acceleration_policy(
