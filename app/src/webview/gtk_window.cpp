@@ -44,7 +44,7 @@ GtkAppWindow::GtkAppWindow(const config::WindowSettings& settings, const Command
                            std::function<void()> on_destroyed)
     : settings_(settings),
       on_destroyed_(std::move(on_destroyed)),
-      bridge_(settings.label, router, *this, delivery_->listeners) {}
+      bridge_(settings.label, router, port_, delivery_->listeners) {}
 
 GtkAppWindow::~GtkAppWindow() {
     if (window_ && !destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -133,7 +133,7 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     if (hooks.web_view_created) hooks.web_view_created(view_);
     bridge_.set_view(view_);
     delivery_->view = view_;
-    delivery_->window = window_;
+    port_.set_window(window_);
     const std::string uri = std::string(kAppOrigin) + "/" + s.page;
     webkit_web_view_load_uri(view_, uri.c_str());
 
@@ -184,7 +184,7 @@ void GtkAppWindow::on_destroy(GtkWidget*, gpointer data) {
     if (self->destroyed_) return;
     self->destroyed_ = true;
     self->delivery_->view = nullptr;
-    self->delivery_->window = nullptr;
+    self->port_.set_window(nullptr);
     self->bridge_.detach();
     if (self->content_) g_signal_handlers_disconnect_by_data(self->content_.get(), self);
     self->view_ = nullptr;
