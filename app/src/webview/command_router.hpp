@@ -1,6 +1,7 @@
 #pragma once
 // Where each command call of the page goes: the origin check, the capability check of the
-// framework's own commands, the built-in commands, and the application's command handler.
+// framework's own commands, the built-in commands (builtin_commands.hpp), and the application's
+// command handler.
 #include <memory>
 #include <string>
 
@@ -33,12 +34,6 @@ class CommandRouter {
                EventListeners& listeners) const;
 
   private:
-    void builtin(const PageCall& call, WindowPort& window, EventListeners& listeners) const;
-    void event_command(std::string_view name, const PageCall& call,
-                       EventListeners& listeners) const;
-    void app_command(std::string_view name, const PageCall& call) const;
-    void window_command(std::string_view name, const PageCall& call, WindowPort& window) const;
-
     const config::AppContext& context_;
     std::shared_ptr<AppShared> shared_;
     InvokeHandler handler_;
