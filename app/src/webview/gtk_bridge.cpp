@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "webview/gobject_ptr.hpp"
 #include "webview/gtk_app_page.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
 #include "webview/page_scripts.hpp"
 

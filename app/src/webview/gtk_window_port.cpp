@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "webview/gobject_ptr.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
 
 namespace vantorel::webview {
