@@ -8,7 +8,6 @@
 
 #include "json/writer.hpp"
 #include "webview/call_args.hpp"
-#include "webview/command_router.hpp"
 
 namespace vantorel::webview {
 namespace {

@@ -9,17 +9,10 @@
 #include "webview/acl.hpp"
 #include "webview/event_listeners.hpp"
 #include "webview/invoke.hpp"
+#include "webview/page_call.hpp"
 #include "webview/window_port.hpp"
 
 namespace vantorel::webview {
-
-inline constexpr std::string_view kFrameworkVersion = "0.1.0";
-
-struct PageCall {
-    std::string command;
-    InvokeBody body;
-    Responder responder;
-};
 
 class CommandRouter {
   public:
