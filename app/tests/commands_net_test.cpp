@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "commands/json_bodies.hpp"
-#include "invoke_client.hpp"
 #include "missions/bundled_missions.hpp"
 #include "runtime/manual_clock.hpp"
 #include "service/tracking_service.hpp"
 #include "shell/command_args.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/horizons_script.hpp"
+#include "support/invoke_client.hpp"
 #include "support/log_capture.hpp"
 
 namespace vantorel {

@@ -10,9 +10,9 @@
 #include <future>
 
 #include "commands/json_bodies.hpp"
-#include "event_sink_recorder.hpp"
 #include "runtime/runtime.hpp"
 #include "service/tracking_service.hpp"
+#include "support/event_sink_recorder.hpp"
 
 namespace vantorel {
 namespace {

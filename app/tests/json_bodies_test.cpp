@@ -7,16 +7,15 @@
 
 #include "missions/bundled_missions.hpp"
 #include "missions/mission_list_reader.hpp"
+#include "support/mission_builder.hpp"
 
 namespace vantorel {
 namespace {
 
 Mission mission(std::string id) {
-    Mission m;
-    m.id = std::move(id);
-    m.name = "Name";
-    m.launch_date = *make_utc(2021, 12, 25, 12, 20, 0);
-    return m;
+    return testing::sample_mission(std::move(id))
+        .name("Name")
+        .launch(*make_utc(2021, 12, 25, 12, 20, 0));
 }
 
 TEST(JsonBodiesTest, MissionListFraming) {

@@ -9,11 +9,11 @@
 #include <chrono>
 #include <thread>
 
-#include "event_sink_recorder.hpp"
-#include "invoke_client.hpp"
 #include "runtime/manual_clock.hpp"
+#include "support/event_sink_recorder.hpp"
 #include "support/fake_http_server.hpp"
 #include "support/horizons_script.hpp"
+#include "support/invoke_client.hpp"
 
 namespace vantorel {
 namespace {

@@ -4,8 +4,8 @@
 #include <chrono>
 
 #include "commands/version_command.hpp"
-#include "invoke_client.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/invoke_client.hpp"
 
 namespace vantorel {
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "missions/mission.hpp"
+#include "support/mission_builder.hpp"
 
 namespace vantorel {
 namespace {
@@ -55,11 +56,8 @@ TEST(UtcDateTimeDays, FloorDivisionHoldsOverTheWholeSecondsRange) {
 }
 
 TEST(CloneMissions, CopiesAreIndependentAndKeepOptionalState) {
-    Mission m;
-    m.id = "a";
-    m.info_url = "";
-    m.milestones.push_back(Milestone{"Launch", "", std::nullopt, std::nullopt,
-                                     MilestoneStatus::Completed, true, std::nullopt});
+    const Mission m = testing::sample_mission("a").info_url("").milestones({Milestone{
+        "Launch", "", std::nullopt, std::nullopt, MilestoneStatus::Completed, true, std::nullopt}});
     const std::vector<Mission> source{m, m};
     std::vector<Mission> copy = clone_missions(source);
     ASSERT_EQ(copy, source);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "support/mission_builder.hpp"
+
 namespace vantorel {
 namespace {
 
@@ -28,11 +30,7 @@ Milestone with_date(UtcDateTime date) {
 }
 
 Mission of_type(MissionType type) {
-    Mission m;
-    m.id = "x";
-    m.mission_type = type;
-    m.launch_date = at(2020, 1, 1);
-    return m;
+    return testing::sample_mission("x").type(type).launch(at(2020, 1, 1));
 }
 
 TEST(HorizonsQueryFor, WindowAroundNowByMissionType) {

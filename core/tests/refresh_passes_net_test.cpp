@@ -15,6 +15,7 @@
 #include "support/fake_http_server.hpp"
 #include "support/horizons_script.hpp"
 #include "support/log_capture.hpp"
+#include "support/mission_builder.hpp"
 #include "support/recording_clock.hpp"
 
 namespace vantorel {
@@ -52,14 +53,12 @@ Milestone after(Milestone m, double met) {
 
 Mission mission(std::string id, std::string name, int32_t naif, MissionType type,
                 UtcDateTime launch, std::vector<Milestone> milestones = {}) {
-    Mission m;
-    m.id = std::move(id);
-    m.name = std::move(name);
-    m.naif_id = naif;
-    m.mission_type = type;
-    m.launch_date = launch;
-    m.milestones = std::move(milestones);
-    return m;
+    return testing::sample_mission(std::move(id))
+        .name(std::move(name))
+        .naif_id(naif)
+        .type(type)
+        .launch(launch)
+        .milestones(std::move(milestones));
 }
 
 TrajectoryPoint point(std::string label, double x) {

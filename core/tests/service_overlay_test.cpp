@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "service/closest_approach.hpp"
+#include "support/mission_builder.hpp"
 
 namespace vantorel {
 namespace {
@@ -37,11 +38,7 @@ Milestone milestone(std::string name, std::optional<double> met, std::optional<U
 }
 
 Mission mission(std::string id, UtcDateTime launch, std::vector<Milestone> milestones) {
-    Mission m;
-    m.id = std::move(id);
-    m.launch_date = launch;
-    m.milestones = std::move(milestones);
-    return m;
+    return testing::sample_mission(std::move(id)).launch(launch).milestones(std::move(milestones));
 }
 
 TEST(OverlayTest, ApproachTimesReplaceDateAndElapsedSecondsOfMatchingMilestonesOnly) {

@@ -1,6 +1,7 @@
 #pragma once
 // Where each command call of the page goes: the origin check, the capability check of the
-// framework's own commands, the built-in commands, and the application's command handler.
+// framework's own commands, the built-in commands (builtin_commands.hpp), and the application's
+// command handler.
 #include <memory>
 #include <string>
 
@@ -8,17 +9,10 @@
 #include "webview/acl.hpp"
 #include "webview/event_listeners.hpp"
 #include "webview/invoke.hpp"
+#include "webview/page_call.hpp"
 #include "webview/window_port.hpp"
 
 namespace vantorel::webview {
-
-inline constexpr std::string_view kFrameworkVersion = "0.1.0";
-
-struct PageCall {
-    std::string command;
-    InvokeBody body;
-    Responder responder;
-};
 
 class CommandRouter {
   public:
@@ -33,12 +27,6 @@ class CommandRouter {
                EventListeners& listeners) const;
 
   private:
-    void builtin(const PageCall& call, WindowPort& window, EventListeners& listeners) const;
-    void event_command(std::string_view name, const PageCall& call,
-                       EventListeners& listeners) const;
-    void app_command(std::string_view name, const PageCall& call) const;
-    void window_command(std::string_view name, const PageCall& call, WindowPort& window) const;
-
     const config::AppContext& context_;
     std::shared_ptr<AppShared> shared_;
     InvokeHandler handler_;

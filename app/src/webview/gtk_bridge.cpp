@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "webview/app_origin.hpp"
-#include "webview/gobject_ptr.hpp"
+#include "webview/gtk_app_page.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
 #include "webview/page_scripts.hpp"
 
@@ -48,17 +48,6 @@ void send_reply(const std::shared_ptr<ReplyBox>& box, bool ok, const std::string
 }
 
 }  // namespace
-
-void add_app_page_script(WebKitUserContentManager* content, std::string_view source) {
-    const std::string allow = std::string(kAppOrigin) + "/*";
-    const char* allow_list[] = {allow.c_str(), nullptr};
-    const std::string text(source);
-    WebKitUserScript* script =
-        webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allow_list, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-}
 
 Status<std::string> GtkBridge::attach(WebKitUserContentManager* content,
                                       std::string_view global_script) {
@@ -122,10 +111,9 @@ gboolean GtkBridge::on_message(WebKitUserContentManager*, JSCValue* message,
     PageCall call{bytes_of(cmd.get()), {}, responder};
     // The sender is the top frame of the page the view shows, when it knows the secret: the
     // window navigates only within the app origin, and the bridge is only in the top frame.
-    const char* uri = webkit_web_view_get_uri(self->view_);
     const bool from_bridge = self->secret_ && secret && jsc_value_is_string(secret.get()) &&
                              bytes_of(secret.get()) == *self->secret_;
-    Caller caller{self->label_, self->label_, from_bridge && uri && is_app_uri(uri)};
+    Caller caller{self->label_, self->label_, from_bridge && shows_app_page(self->view_)};
 
     if (args && jsc_value_is_typed_array(args.get())) {
         gsize length = 0;

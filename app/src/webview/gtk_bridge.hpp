@@ -17,9 +17,6 @@ namespace vantorel::webview {
 
 inline constexpr const char* kMessageHandler = "vantorel";
 
-// Adds a script that runs in the top frame of the app's own pages, before any of their scripts.
-void add_app_page_script(WebKitUserContentManager* content, std::string_view source);
-
 class GtkBridge {
   public:
     // `router`, `window` and `listeners` outlive the bridge.

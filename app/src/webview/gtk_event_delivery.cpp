@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "webview/app_origin.hpp"
+#include "webview/gtk_app_page.hpp"
 #include "webview/gtk_main_loop.hpp"
 
 namespace vantorel::webview {
@@ -17,9 +17,7 @@ void drain(const std::shared_ptr<EventDelivery>& delivery) {
         delivery->drain_posted = false;
     }
     WebKitWebView* view = delivery->view;
-    if (!view) return;
-    const char* uri = webkit_web_view_get_uri(view);
-    if (!uri || !is_app_uri(uri)) return;
+    if (!view || !shows_app_page(view)) return;
     static constexpr std::string_view kBody =
         "const bridge = window.__VANTOREL_INTERNALS__;"
         "if (bridge) bridge.runCallback(handler, {event, id: eventId, payload: "

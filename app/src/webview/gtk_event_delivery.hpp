@@ -24,7 +24,6 @@ struct EventDelivery {
     bool drain_posted = false;
     // GTK thread only; null once the window is gone.
     WebKitWebView* view = nullptr;
-    GtkWindow* window = nullptr;
 };
 
 // Hands an emitted event to the web view's listeners of its name, from any thread.

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "webview/app_origin.hpp"
-#include "webview/gobject_ptr.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 
 namespace vantorel::webview {
 namespace {

@@ -9,7 +9,7 @@
 #include "common/result.hpp"
 #include "config/app_context.hpp"
 #include "webview/asset_server.hpp"
-#include "webview/gobject_ptr.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/native_hooks.hpp"
 
 namespace vantorel::webview {

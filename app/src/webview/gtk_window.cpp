@@ -1,6 +1,7 @@
 #include "webview/gtk_window.hpp"
 
 #include "webview/app_origin.hpp"
+#include "webview/gtk_app_page.hpp"
 #include "webview/gtk_navigation_guard.hpp"
 #include "webview/page_scripts.hpp"
 #include "webview/render_mode.hpp"
@@ -43,7 +44,7 @@ GtkAppWindow::GtkAppWindow(const config::WindowSettings& settings, const Command
                            std::function<void()> on_destroyed)
     : settings_(settings),
       on_destroyed_(std::move(on_destroyed)),
-      bridge_(settings.label, router, *this, delivery_->listeners) {}
+      bridge_(settings.label, router, port_, delivery_->listeners) {}
 
 GtkAppWindow::~GtkAppWindow() {
     if (window_ && !destroyed_) gtk_widget_destroy(GTK_WIDGET(window_));
@@ -132,7 +133,7 @@ Status<std::string> GtkAppWindow::build(const config::AppContext& context,
     if (hooks.web_view_created) hooks.web_view_created(view_);
     bridge_.set_view(view_);
     delivery_->view = view_;
-    delivery_->window = window_;
+    port_.set_window(window_);
     const std::string uri = std::string(kAppOrigin) + "/" + s.page;
     webkit_web_view_load_uri(view_, uri.c_str());
 
@@ -154,8 +155,7 @@ void GtkAppWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpoint
 void GtkAppWindow::on_compositing(WebKitUserContentManager*, WebKitJavascriptResult* message,
                                   gpointer data) {
     auto* self = static_cast<GtkAppWindow*>(data);
-    const char* uri = self->view_ ? webkit_web_view_get_uri(self->view_) : nullptr;
-    if (!uri || !is_app_uri(uri)) return;
+    if (!self->view_ || !shows_app_page(self->view_)) return;
     JSCValue* value = webkit_javascript_result_get_js_value(message);
     if (!jsc_value_is_boolean(value)) return;
     webkit_settings_set_hardware_acceleration_policy(
@@ -184,7 +184,7 @@ void GtkAppWindow::on_destroy(GtkWidget*, gpointer data) {
     if (self->destroyed_) return;
     self->destroyed_ = true;
     self->delivery_->view = nullptr;
-    self->delivery_->window = nullptr;
+    self->port_.set_window(nullptr);
     self->bridge_.detach();
     if (self->content_) g_signal_handlers_disconnect_by_data(self->content_.get(), self);
     self->view_ = nullptr;

@@ -1,6 +1,6 @@
 #include "webview/render_mode.hpp"
 
-#include <glib.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string_view>
@@ -42,7 +42,7 @@ RenderMode machine_render_mode() {
 void prepare_render_environment() {
     // Skia paints the layers on the CPU instead of through the software GL driver.
     if (machine_render_mode() == RenderMode::Software)
-        g_setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", FALSE);
+        setenv("WEBKIT_SKIA_ENABLE_CPU_RENDERING", "1", 0);
 }
 
 }  // namespace vantorel::webview

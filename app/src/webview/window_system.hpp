@@ -1,5 +1,6 @@
 #pragma once
-// The GTK side of the App, behind plain declarations so that the builder needs no GTK headers.
+// The window system of the App, behind plain declarations so that the builder needs no GTK
+// headers; the GTK backend defines them (gtk_window_system.cpp).
 #include <memory>
 #include <string>
 

@@ -1,8 +1,10 @@
-// The window queries of the built-in window commands, from GTK and GDK.
-#include <cmath>
+#include "webview/gtk_window_port.hpp"
 
+#include <cmath>
+#include <string_view>
+
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
-#include "webview/gtk_window.hpp"
 
 namespace vantorel::webview {
 namespace {
@@ -40,22 +42,22 @@ std::optional<MonitorInfo> monitor_info_or_none(GdkMonitor* monitor) {
 
 }  // namespace
 
-std::string GtkAppWindow::title() const {
+std::string GtkWindowPort::title() const {
     const char* t = window_ ? gtk_window_get_title(window_) : nullptr;
     return t ? t : "";
 }
 
-double GtkAppWindow::scale_factor() const {
+double GtkWindowPort::scale_factor() const {
     return window_ ? gtk_widget_get_scale_factor(GTK_WIDGET(window_)) : 1.0;
 }
 
-PhysicalSize GtkAppWindow::inner_size() const {
+PhysicalSize GtkWindowPort::inner_size() const {
     int w = 0, h = 0;
     if (window_) gtk_window_get_size(window_, &w, &h);
     return scaled<PhysicalSize>(w, h, scale_factor());
 }
 
-PhysicalSize GtkAppWindow::outer_size() const {
+PhysicalSize GtkWindowPort::outer_size() const {
     GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
     if (!gdk) return inner_size();
     GdkRectangle frame{};
@@ -63,14 +65,14 @@ PhysicalSize GtkAppWindow::outer_size() const {
     return scaled<PhysicalSize>(frame.width, frame.height, scale_factor());
 }
 
-PhysicalPosition GtkAppWindow::inner_position() const {
+PhysicalPosition GtkWindowPort::inner_position() const {
     GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
     int x = 0, y = 0;
     if (gdk) gdk_window_get_origin(gdk, &x, &y);
     return scaled<PhysicalPosition>(x, y, scale_factor());
 }
 
-PhysicalPosition GtkAppWindow::outer_position() const {
+PhysicalPosition GtkWindowPort::outer_position() const {
     GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
     if (!gdk) return inner_position();
     GdkRectangle frame{};
@@ -78,7 +80,7 @@ PhysicalPosition GtkAppWindow::outer_position() const {
     return scaled<PhysicalPosition>(frame.x, frame.y, scale_factor());
 }
 
-bool GtkAppWindow::flag(WindowFlag which) const {
+bool GtkWindowPort::flag(WindowFlag which) const {
     if (!window_) return false;
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(window_));
     const GdkWindowState state = gdk ? gdk_window_get_state(gdk) : GdkWindowState{};
@@ -111,7 +113,7 @@ bool GtkAppWindow::flag(WindowFlag which) const {
     return false;
 }
 
-bool GtkAppWindow::dark_theme() const {
+bool GtkWindowPort::dark_theme() const {
     GtkSettings* settings = gtk_settings_get_default();
     if (!settings) return false;
     gboolean prefer_dark = FALSE;
@@ -123,7 +125,7 @@ bool GtkAppWindow::dark_theme() const {
     return prefer_dark || (name.size() >= 5 && name.substr(name.size() - 5) == "-dark");
 }
 
-std::vector<MonitorInfo> GtkAppWindow::monitors() const {
+std::vector<MonitorInfo> GtkWindowPort::monitors() const {
     std::vector<MonitorInfo> out;
     GdkDisplay* display = display_of(window_);
     if (!display) return out;
@@ -133,19 +135,19 @@ std::vector<MonitorInfo> GtkAppWindow::monitors() const {
     return out;
 }
 
-std::optional<MonitorInfo> GtkAppWindow::current_monitor() const {
+std::optional<MonitorInfo> GtkWindowPort::current_monitor() const {
     GdkWindow* gdk = window_ ? gtk_widget_get_window(GTK_WIDGET(window_)) : nullptr;
     if (!gdk) return std::nullopt;
     return monitor_info_or_none(gdk_display_get_monitor_at_window(display_of(window_), gdk));
 }
 
-std::optional<MonitorInfo> GtkAppWindow::primary_monitor() const {
+std::optional<MonitorInfo> GtkWindowPort::primary_monitor() const {
     GdkDisplay* display = display_of(window_);
     if (!display) return std::nullopt;
     return monitor_info_or_none(gdk_display_get_primary_monitor(display));
 }
 
-PhysicalPosition GtkAppWindow::cursor_position() const {
+PhysicalPosition GtkWindowPort::cursor_position() const {
     GdkDisplay* display = display_of(window_);
     GdkSeat* seat = display ? gdk_display_get_default_seat(display) : nullptr;
     GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
@@ -154,7 +156,7 @@ PhysicalPosition GtkAppWindow::cursor_position() const {
     return scaled<PhysicalPosition>(x, y, scale_factor());
 }
 
-void GtkAppWindow::toggle_maximize() {
+void GtkWindowPort::toggle_maximize() {
     if (!window_) return;
     if (gtk_window_is_maximized(window_)) {
         gtk_window_unmaximize(window_);
@@ -163,10 +165,10 @@ void GtkAppWindow::toggle_maximize() {
     }
 }
 
-void GtkAppWindow::close() {
+void GtkWindowPort::close() {
     // After the current call: the window goes as if its close button was pressed.
-    post_to_gtk([weak = std::weak_ptr(delivery_)] {
-        if (auto d = weak.lock(); d && d->window) gtk_window_close(d->window);
+    post_to_gtk([weak = std::weak_ptr(close_target_)] {
+        if (auto target = weak.lock(); target && *target) gtk_window_close(*target);
     });
 }
 

@@ -1,5 +1,7 @@
-// Running the App on GTK: the web context, the windows of the configuration, the setup hook and
-// the loop that ends with the last window.
+// window_system.hpp on GTK: the display, then the web context, the windows of the
+// configuration, the setup hook and the loop that ends with the last window.
+#include "webview/window_system.hpp"
+
 #include <gtk/gtk.h>
 
 #include <mutex>
@@ -42,6 +44,12 @@ struct WindowSystem {
     std::vector<std::unique_ptr<GtkAppWindow>> windows;
     std::size_t open = 0;
 };
+
+Status<std::string> init_window_system() {
+    if (!gtk_init_check(nullptr, nullptr))
+        return err(std::string("failed to initialise GTK: cannot open the display"));
+    return Unit{};
+}
 
 void WindowSystemDelete::operator()(WindowSystem* w) const {
     delete w;
