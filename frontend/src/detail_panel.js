@@ -190,7 +190,8 @@ function stateCells(mission, point) {
 
 function updatePanel(panel, parts, mission, points, dsnStatus) {
   // An opened crew list stays open while the panel keeps showing the same mission.
-  if (parts.missionId !== mission.id) {
+  const another = parts.missionId !== mission.id;
+  if (another) {
     parts.missionId = mission.id;
     setClass(parts.crewGrid, 'crew-grid collapsed');
     setClass(parts.arrow, 'toggle-arrow');
@@ -224,6 +225,9 @@ function updatePanel(panel, parts, mission, points, dsnStatus) {
     shown.push(parts.timeline.root);
   }
   setChildren(panel, shown);
+  // Another mission is shown from its top; the same one stays where the user scrolled. Set
+  // outright: WebKitGTK keeps a scroll position past the end of a content that got shorter.
+  if (another) panel.scrollTop = 0;
 }
 
 // Clicks and touches reach the panel once, whatever its content is now.

@@ -39,7 +39,12 @@ export function setDsnStatus(status) {
 }
 
 function openDetail() {
-  document.getElementById('detail-panel')?.classList.add('visible');
+  const panel = document.getElementById('detail-panel');
+  if (panel) {
+    // An opened panel shows its mission from the top.
+    panel.scrollTop = 0;
+    panel.classList.add('visible');
+  }
   // Going back through this entry closes the panel again.
   history.pushState(null, '');
 }
