@@ -193,10 +193,12 @@ async function main() {
             const name = await session.waitFor('the open panel', PANEL_OPEN);
             expect(name === 'Artemis II', `panel shows ${name}`);
             const first = await wheelPanelToEnd(session);
-            expect(first > 0, `the wheel moved the panel to ${first}`);
+            expect(first.top > 0 && first.top >= first.end - 1,
+                `the wheel moved the panel to ${JSON.stringify(first)}`);
             await session.clickOn('.crew-toggle');
-            const end = await wheelPanelToEnd(session);
-            expect(end > first, `with the crew list the wheel went to ${end}, before to ${first}`);
+            const crew = await wheelPanelToEnd(session);
+            expect(crew.top > first.top && crew.top >= crew.end - 1,
+                `with the crew list the wheel moved the panel to ${JSON.stringify(crew)}`);
         });
 
         await step('Escape closes the scrolled panel; other cards are clicked', async () => {

@@ -75,19 +75,21 @@ export async function focusOn(session, name, most, ...keys) {
     throw new Error(`the focus did not reach ${name} (${reached})`);
 }
 
-// Turns the mouse wheel down over the panel until the panel moves no further; resolves to where
-// it stopped. The driver's wheel does not move a scroller that it left at its end and that
-// grew since, so each run starts with a turn up.
+// Turns the mouse wheel down over the panel until the panel stands at its end; resolves to
+// { top, end }: where it stopped and where its end is. In WebKitGTK the driver's turns in one
+// direction do not add up: a second turn, or one after the content grew, does not move the
+// panel on, but one after a turn the other way does. So each try is a short turn up and a long
+// one down.
 export async function wheelPanelToEnd(session) {
-    await session.wheel(1200, 450, -100);
-    let last = -1;
-    for (let turn = 0; turn < 30; turn++) {
-        await session.wheel(1200, 450, 300);
-        await sleep(250);
-        const now = await session.execute(
-            "return document.getElementById('detail-panel').scrollTop");
-        if (now === last) return now;
-        last = now;
+    const where = () => session.execute(`
+        const p = document.getElementById('detail-panel');
+        return { top: p.scrollTop, end: p.scrollHeight - p.clientHeight };`);
+    let at = await where();
+    for (let attempt = 0; attempt < 5 && at.top < at.end - 1; attempt++) {
+        await session.wheel(1200, 450, -10);
+        await session.wheel(1200, 450, 5000);
+        await sleep(300);
+        at = await where();
     }
-    return last;
+    return at;
 }
