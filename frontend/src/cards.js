@@ -19,17 +19,26 @@ import {
   pointDistance,
 } from './mission_facts.js';
 import { createNameLine, updateNameLine } from './milestone_line.js';
+import { isPressKey } from './press_keys.js';
 
+// A card is a container of two controls: its body, which takes the focus and selects the
+// mission, and, on the selected card, the details button beside it (a button inside a button
+// would reach assistive technology as one).
 function createCard(doc) {
   const root = element(doc, 'div', 'mission-card');
+  const body = element(doc, 'div', 'card-body');
+  body.setAttribute('role', 'button');
+  body.tabIndex = 0;
   const header = element(doc, 'div', 'card-header');
   const name = element(doc, 'span', 'name');
   const status = element(doc, 'span', 'status');
   header.append(name, status);
   const destination = element(doc, 'div', 'card-destination');
-  root.append(header, destination);
+  body.append(header, destination);
+  root.append(body);
   return {
     root,
+    body,
     header,
     name,
     status,
@@ -74,6 +83,8 @@ function updateCard(card, mission, { cache, dsnStatus, selectedId }) {
   const selected = mission.id === selectedId;
   setClass(card.root, selected ? 'mission-card selected' : 'mission-card');
   setAttr(card.root, 'data-id', String(mission.id));
+  if (selected) setAttr(card.body, 'aria-current', 'true');
+  else card.body.removeAttribute('aria-current');
   setText(card.name, String(mission.name));
   setText(card.status, statusLabel(mission.status));
   setColor(card.status, statusColor(mission.status));
@@ -99,14 +110,15 @@ function updateCard(card, mission, { cache, dsnStatus, selectedId }) {
     updateNameLine(card.next, `Next: ${next.name}`, formatCountdown(mission.launch_date, next.met_seconds, next.date));
     shown.push(card.next.root);
   }
-  if (selected) shown.push(card.details);
-  setChildren(card.root, shown);
+  setChildren(card.body, shown);
+  setChildren(card.root, selected ? [card.body, card.details] : [card.body]);
 }
 
 const handlers = new WeakMap();
 
-// Clicks reach the card list once, whatever its cards are now: a card selects its mission, a
-// details button opens the panel without counting as a click on its card.
+// Clicks and keys reach the card list once, whatever its cards are now: a card selects its
+// mission, by a click or by Enter or Space on its body; a details button opens the panel
+// without counting as a click on its card.
 function listen(container) {
   container.addEventListener('click', (e) => {
     const card = e.target.closest('.mission-card');
@@ -114,6 +126,13 @@ function listen(container) {
     const { onSelect, onDetails } = handlers.get(container);
     if (e.target.closest('.card-details-btn')) onDetails();
     else onSelect(card.dataset.id);
+  });
+  container.addEventListener('keydown', (e) => {
+    if (!isPressKey(e) || !e.target.classList.contains('card-body')) return;
+    const card = e.target.parentElement;
+    if (!container.contains(card) || card.dataset.id == null) return;
+    e.preventDefault();
+    handlers.get(container).onSelect(card.dataset.id);
   });
 }
 

@@ -1,8 +1,14 @@
 // The title, the About overlay's Close button, the DSN header, and the About version line.
-function toggleOnClick(id, targetId, cls) {
-  document.getElementById(id)?.addEventListener('click', () => {
-    document.getElementById(targetId)?.classList.toggle(cls);
-  });
+import { hideAbout, toggleAbout } from './about_overlay.js';
+import { isPressKey } from './press_keys.js';
+
+// A collapsed drawer is inert: nothing in it takes the focus, nor reaches assistive technology.
+function toggleDrawer() {
+  const drawer = document.getElementById('dsn-drawer');
+  if (!drawer) return;
+  const collapsed = drawer.classList.toggle('collapsed');
+  drawer.inert = collapsed;
+  document.getElementById('dsn-toggle')?.setAttribute('aria-expanded', String(!collapsed));
 }
 
 function fillVersion(line) {
@@ -19,11 +25,15 @@ function fillVersion(line) {
 }
 
 export function wireControls() {
-  document.getElementById('about-close')?.addEventListener('click', () => {
-    document.getElementById('about-overlay')?.classList.add('hidden');
+  document.getElementById('about-close')?.addEventListener('click', hideAbout);
+  document.getElementById('app-title')?.addEventListener('click', toggleAbout);
+  const header = document.getElementById('dsn-toggle');
+  header?.addEventListener('click', toggleDrawer);
+  header?.addEventListener('keydown', (e) => {
+    if (!isPressKey(e)) return;
+    e.preventDefault();
+    toggleDrawer();
   });
-  toggleOnClick('app-title', 'about-overlay', 'hidden');
-  toggleOnClick('dsn-toggle', 'dsn-drawer', 'collapsed');
   const line = document.getElementById('about-version');
   if (line) fillVersion(line);
 }

@@ -22,6 +22,8 @@ import {
   positionText,
 } from './mission_facts.js';
 import { createNameLine, updateNameLine } from './milestone_line.js';
+import { hideDetail } from './detail_visibility.js';
+import { isPressKey } from './press_keys.js';
 
 const SWIPE_CLOSE_PX = 40;
 
@@ -145,6 +147,10 @@ function createPanel(panel) {
   const crew = section(doc, 'Crew ');
   setClass(crew.title, 'detail-label crew-toggle');
   crew.title.dataset.toggle = 'crew-list';
+  crew.title.setAttribute('role', 'button');
+  crew.title.tabIndex = 0;
+  crew.title.setAttribute('aria-controls', 'crew-list');
+  crew.title.setAttribute('aria-expanded', 'false');
   const arrow = element(doc, 'span', 'toggle-arrow', '▶');
   crew.title.append(arrow);
   const crewGrid = element(doc, 'div', 'crew-grid collapsed');
@@ -190,10 +196,12 @@ function stateCells(mission, point) {
 
 function updatePanel(panel, parts, mission, points, dsnStatus) {
   // An opened crew list stays open while the panel keeps showing the same mission.
-  if (parts.missionId !== mission.id) {
+  const another = parts.missionId !== mission.id;
+  if (another) {
     parts.missionId = mission.id;
     setClass(parts.crewGrid, 'crew-grid collapsed');
     setClass(parts.arrow, 'toggle-arrow');
+    setAttr(parts.crew.title, 'aria-expanded', 'false');
   }
   setText(parts.name, String(mission.name));
   setText(parts.status, statusLabel(mission.status));
@@ -224,11 +232,20 @@ function updatePanel(panel, parts, mission, points, dsnStatus) {
     shown.push(parts.timeline.root);
   }
   setChildren(panel, shown);
+  // Another mission is shown from its top; the same one stays where the user scrolled. Set
+  // outright: WebKitGTK keeps a scroll position past the end of a content that got shorter.
+  if (another) panel.scrollTop = 0;
 }
 
-// Clicks and touches reach the panel once, whatever its content is now.
+function toggleCrew(toggle) {
+  const list = toggle.ownerDocument.getElementById(toggle.dataset.toggle);
+  if (list) toggle.setAttribute('aria-expanded', String(!list.classList.toggle('collapsed')));
+  toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
+}
+
+// Clicks, keys and touches reach the panel once, whatever its content is now.
 function listen(panel) {
-  const close = () => panel.classList.remove('visible');
+  const close = () => hideDetail(panel);
   let startX = 0;
   panel.addEventListener('click', (e) => {
     if (e.target.closest('#detail-back-btn')) {
@@ -239,10 +256,13 @@ function listen(panel) {
       close();
     } else {
       const toggle = e.target.closest('.crew-toggle');
-      if (!toggle) return;
-      panel.ownerDocument.getElementById(toggle.dataset.toggle)?.classList.toggle('collapsed');
-      toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
+      if (toggle) toggleCrew(toggle);
     }
+  });
+  panel.addEventListener('keydown', (e) => {
+    if (!isPressKey(e) || !e.target.classList.contains('crew-toggle')) return;
+    e.preventDefault();
+    toggleCrew(e.target);
   });
   panel.addEventListener('touchstart', (e) => {
     if (e.target.closest('#detail-handle')) startX = e.touches[0].clientX;

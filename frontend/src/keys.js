@@ -1,10 +1,7 @@
 // Keyboard and history: Ctrl+w closes the window, F1 toggles About, Escape closes the detail
 // panel or else About, and a step back through history closes the panel.
+import { hideAbout, toggleAbout } from './about_overlay.js';
 import { closeDetail, isDetailVisible } from './page_state.js';
-
-function aboutOverlay() {
-  return document.getElementById('about-overlay');
-}
 
 function closeWindow() {
   import('./framework/window.js')
@@ -20,11 +17,11 @@ function onKeyDown(e) {
   }
   if (e.key === 'F1') {
     e.preventDefault();
-    aboutOverlay()?.classList.toggle('hidden');
+    toggleAbout();
   }
   if (e.key === 'Escape') {
     if (isDetailVisible()) closeDetail();
-    else aboutOverlay()?.classList.add('hidden');
+    else hideAbout();
   }
 }
 

@@ -3,6 +3,7 @@
 import { drawCards } from './cards.js';
 import { drawDetailPanel } from './detail_panel.js';
 import { drawDsnDrawer } from './dsn_drawer.js';
+import { hideDetail, showDetail } from './detail_visibility.js';
 
 // The trajectory cache maps a mission id (or "{id}-moon") to a non-empty list of points.
 export const page = {
@@ -39,7 +40,8 @@ export function setDsnStatus(status) {
 }
 
 function openDetail() {
-  document.getElementById('detail-panel')?.classList.add('visible');
+  const panel = document.getElementById('detail-panel');
+  if (panel) showDetail(panel);
   // Going back through this entry closes the panel again.
   history.pushState(null, '');
 }
@@ -70,5 +72,6 @@ export function isDetailVisible() {
 }
 
 export function closeDetail() {
-  document.getElementById('detail-panel')?.classList.remove('visible');
+  const panel = document.getElementById('detail-panel');
+  if (panel) hideDetail(panel);
 }

@@ -11,6 +11,8 @@ import { chmodSync, existsSync, mkdirSync, readdirSync, readFileSync, rmSync, wr
 import { join, resolve } from 'node:path';
 
 import { loopbackEnv, startFakeServices } from './fake_services.mjs';
+import { PANEL_CLOSED, PANEL_HEAD, PANEL_OPEN, focusOn, focusSeen, stops, wheelPanelToEnd }
+    from './page_probes.mjs';
 import { KEYS, newSession, startDriver } from './webdriver.mjs';
 
 const CATALOGUE = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
@@ -175,6 +177,51 @@ async function main() {
                 { accept: (v) => v && v.blueFar > 200 && v.blueAtEarth > 100 });
         });
 
+        await step('Tab reaches the cards, Details, the DSN header, never the closed panel',
+            async () => {
+                const expected = ['#reset-view', CATALOGUE[0], `${CATALOGUE[0]} details`,
+                    ...CATALOGUE.slice(1), '#dsn-toggle'];
+                const reached = await stops(session, expected.length);
+                expect(JSON.stringify(reached) === JSON.stringify(expected), `stops ${reached}`);
+            });
+
+        await step('Enter and Space on the DSN header open and close the drawer', async () => {
+            const drawer = () => session.execute(`
+                const d = document.getElementById('dsn-drawer');
+                return [d.className, d.inert,
+                    document.getElementById('dsn-toggle').getAttribute('aria-expanded'),
+                ].join(' ');`);
+            await session.keys(KEYS.ENTER);
+            expect(await drawer() === 'dsn-drawer false true', `drawer ${await drawer()}`);
+            await session.keys(KEYS.SPACE);
+            expect(await drawer() === 'dsn-drawer collapsed true false',
+                `drawer ${await drawer()}`);
+            const focus = await focusSeen(session);
+            expect(focus.name === '#dsn-toggle' && focus.seen, `focus ${JSON.stringify(focus)}`);
+        });
+
+        await step('the panel scrolls to its end by the wheel, crew list open', async () => {
+            await session.clickOn('.mission-card.selected .card-details-btn');
+            const name = await session.waitFor('the open panel', PANEL_OPEN);
+            expect(name === 'Artemis II', `panel shows ${name}`);
+            const first = await wheelPanelToEnd(session);
+            expect(first.top > 0 && first.top >= first.end - 1,
+                `the wheel moved the panel to ${JSON.stringify(first)}`);
+            await session.clickOn('.crew-toggle');
+            const crew = await wheelPanelToEnd(session);
+            expect(crew.top > first.top && crew.top >= crew.end - 1,
+                `with the crew list the wheel moved the panel to ${JSON.stringify(crew)}`);
+        });
+
+        await step('Escape closes the scrolled panel; other cards are clicked', async () => {
+            await session.keys(KEYS.ESCAPE);
+            await session.waitFor('the panel to close', PANEL_CLOSED);
+            for (const id of ['jwst', 'voyager-1', 'voyager-2']) {
+                await holdsStill(session, `.mission-card[data-id="${id}"]`);
+                await session.clickOn(`.mission-card[data-id="${id}"]`);
+            }
+        });
+
         await step('clicking another card draws its track', async () => {
             await holdsStill(session, '.mission-card[data-id="parker-solar-probe"]');
             await session.clickOn('.mission-card[data-id="parker-solar-probe"]');
@@ -197,6 +244,8 @@ async function main() {
                 return p.classList.contains('visible') && slid === 0 &&
                     p.querySelector('.detail-name')?.textContent;`);
             expect(name === 'Parker Solar Probe', `panel shows ${name}`);
+            const head = await session.execute(PANEL_HEAD);
+            expect(head.atTop, `panel head ${JSON.stringify(head)}`);
             const stats = await session.execute(
                 "return document.querySelectorAll('#detail-panel .stats-grid .stat').length");
             expect(stats >= 3, `${stats} stat cells`);
@@ -204,11 +253,7 @@ async function main() {
 
         await step('a DSN status from the fake feed fills the drawer', async () => {
             await session.clickOn('#detail-back-btn');
-            // Closed once it has slid out all the way: until then it covers the sidebar.
-            await session.waitFor('the panel to close', `
-                const p = document.getElementById('detail-panel');
-                const slid = new DOMMatrix(getComputedStyle(p).transform).m41;
-                return !p.classList.contains('visible') && slid >= p.offsetWidth;`);
+            await session.waitFor('the panel to close', PANEL_CLOSED);
             // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
             await session.waitFor('the DSN drawer', `
                 return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
@@ -255,14 +300,87 @@ async function main() {
                     `drawer ${JSON.stringify(after)}`);
             });
 
-        await step('F1 shows the About overlay with the version', async () => {
-            await session.keys(KEYS.F1);
-            const about = await session.waitFor('the About overlay', `
-                const o = document.getElementById('about-overlay');
-                return !o.classList.contains('hidden') &&
-                    document.getElementById('about-version').textContent;`);
-            expect(about === 'v0.5.2', `version line ${about}`);
+        const selected = () => session.execute(
+            "return document.querySelector('.mission-card.selected')?.dataset.id");
+        await step('a card takes the focus and Enter selects it', async () => {
+            await session.clickOn('#dsn-toggle');  // the drawer closes again
+            await focusOn(session, 'voyager-1', 20, KEYS.SHIFT, KEYS.TAB);
+            await session.keys(KEYS.ENTER);
+            expect(await selected() === 'voyager-1', `selected ${await selected()}`);
+            const name = await session.execute(
+                "return document.querySelector('#detail-panel .detail-name').textContent");
+            expect(name === 'Voyager 1', `panel drawn for ${name}`);
         });
+
+        await step('Space on Details opens the panel with the focus in it; Enter on back closes it',
+            async () => {
+                expect((await stops(session, 1)).join() === 'voyager-1 details', 'no Details next');
+                await session.keys(KEYS.SPACE);
+                const name = await session.waitFor('the open panel', PANEL_OPEN);
+                expect(name === 'Voyager 1', `panel shows ${name}`);
+                const head = await session.execute(PANEL_HEAD);
+                expect(head.atTop, `panel head ${JSON.stringify(head)}`);
+                const focus = await focusSeen(session);
+                expect(focus.name === '#detail-back-btn' && focus.seen, `focus ${focus.name}`);
+                // The sidebar under the panel is out of the tab order.
+                const around = [...await stops(session, 1),
+                    ...await stops(session, 2, KEYS.SHIFT, KEYS.TAB), ...await stops(session, 1)];
+                const expected = ['detail-link', '#detail-back-btn', '#reset-view',
+                    '#detail-back-btn'];
+                expect(around.join() === expected.join(), `stops ${around}`);
+                await session.keys(KEYS.ENTER);
+                await session.waitFor('the panel to close', PANEL_CLOSED);
+                const back = await focusSeen(session);
+                expect(back.name === 'voyager-1 details' && back.seen, `focus ${back.name}`);
+            });
+
+        await step('the Crew toggle by Enter and Space; Escape closes the panel', async () => {
+            await focusOn(session, 'artemis-2', 4, KEYS.SHIFT, KEYS.TAB);
+            await session.keys(KEYS.SPACE);
+            expect(await selected() === 'artemis-2', `selected ${await selected()}`);
+            await stops(session, 1);
+            await session.keys(KEYS.ENTER);
+            await session.waitFor('the open panel', PANEL_OPEN);
+            await focusOn(session, 'detail-label crew-toggle', 3);
+            const crew = () => session.execute(`
+                const list = document.getElementById('crew-list');
+                return [list.getClientRects().length > 0,
+                    document.querySelector('.crew-toggle').getAttribute('aria-expanded'),
+                ].join(' ');`);
+            await session.keys(KEYS.ENTER);
+            expect(await crew() === 'true true', `crew after Enter ${await crew()}`);
+            await session.keys(KEYS.SPACE);
+            expect(await crew() === 'false false', `crew after Space ${await crew()}`);
+            await session.keys(KEYS.ESCAPE);
+            await session.waitFor('the panel to close', PANEL_CLOSED);
+            const focus = await focusSeen(session);
+            expect(focus.name === 'artemis-2 details' && focus.seen, `focus ${focus.name}`);
+        });
+
+        await step('F1 shows the About overlay with the version, the focus on Close and kept there',
+            async () => {
+                await session.keys(KEYS.F1);
+                const about = await session.waitFor('the About overlay', `
+                    const o = document.getElementById('about-overlay');
+                    return !o.classList.contains('hidden') &&
+                        document.getElementById('about-version').textContent;`);
+                expect(about === 'v0.5.2', `version line ${about}`);
+                const focus = await focusSeen(session);
+                expect(focus.name === '#about-close' && focus.seen, `focus ${focus.name}`);
+                const kept = [...await stops(session, 2),
+                    ...await stops(session, 2, KEYS.SHIFT, KEYS.TAB)];
+                expect(kept.every((n) => n === '#about-close'), `stops ${kept}`);
+            });
+
+        await step('Escape closes About and gives the focus back', async () => {
+            await session.keys(KEYS.ESCAPE);
+            const hidden = await session.execute(
+                "return document.getElementById('about-overlay').classList.contains('hidden')");
+            expect(hidden, 'About still shows');
+            const focus = await focusSeen(session);
+            expect(focus.name === 'artemis-2 details' && focus.seen, `focus ${focus.name}`);
+            await session.keys(KEYS.F1);  // open again for the next step
+        }, { screenshot: false });
 
         await step('Ctrl+W closes the window and the program ends with status 0', async () => {
             // The window goes while the keys are still being sent: the driver may report that.

@@ -3,7 +3,10 @@ import { spawn } from 'node:child_process';
 import { createServer } from 'node:net';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
-export const KEYS = { F1: '\uE031', CONTROL: '\uE009' };
+export const KEYS = {
+    F1: '\uE031', CONTROL: '\uE009', TAB: '\uE004', SHIFT: '\uE008', ENTER: '\uE007',
+    ESCAPE: '\uE00C', SPACE: '\uE00D',
+};
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -101,6 +104,14 @@ export async function newSession(driver, binary, args = ['--automation']) {
                 type: 'key', id: 'keyboard',
                 actions: [...keys.map((value) => ({ type: 'keyDown', value })),
                     ...[...keys].reverse().map((value) => ({ type: 'keyUp', value }))],
+            }],
+        }),
+        // One turn of the mouse wheel by `deltaY` CSS pixels with the pointer at (x, y) of the
+        // viewport.
+        wheel: (x, y, deltaY) => call(base, 'POST', '/actions', {
+            actions: [{
+                type: 'wheel', id: 'wheel',
+                actions: [{ type: 'scroll', origin: 'viewport', x, y, deltaX: 0, deltaY }],
             }],
         }),
         screenshot: async () => Buffer.from(await call(base, 'GET', '/screenshot'), 'base64'),

@@ -107,6 +107,61 @@ describe('detail panel, About and keys in the shell', () => {
     await context.close();
   });
 
+  test('the panel opens and changes mission at its top; a redraw of its mission keeps the scroll', async () => {
+    const { page, card, panelName, context } = await boot();
+    const panel = page.locator('#detail-panel');
+    const scrollTop = () => panel.evaluate((el) => el.scrollTop);
+    // Turns the wheel over the panel until it moves no further; resolves to where it stopped.
+    const wheelToEnd = async () => {
+      await page.mouse.move(1200, 450);
+      for (let last = -1; ; ) {
+        await page.mouse.wheel(0, 400);
+        await page.waitForTimeout(100);
+        const now = await scrollTop();
+        if (now === last) return now;
+        last = now;
+      }
+    };
+    const headingShown = () =>
+      page.evaluate(() => {
+        const top = document.getElementById('detail-panel').getBoundingClientRect().top;
+        const back = document.getElementById('detail-back-btn').getBoundingClientRect();
+        return back.height > 0 && back.top >= top;
+      });
+    const openDetails = async () => {
+      await page.locator('.mission-card.selected .card-details-btn').click();
+      await page.waitForTimeout(400); // the panel slides in
+    };
+
+    await openDetails();
+    assert.ok((await wheelToEnd()) > 0, 'the panel scrolls');
+    await page.click('.crew-toggle');
+    const end = await wheelToEnd();
+    // Artemis II is active: its open panel is redrawn every 5 s, and stays where it was.
+    await page.clock.runFor(5000);
+    assert.equal(await scrollTop(), end, 'a redraw of the same mission keeps the scroll');
+
+    await page.keyboard.press('Escape');
+    await openDetails();
+    assert.equal(await scrollTop(), 0, 'opened again, from the top');
+    await wheelToEnd();
+    await page.keyboard.press('Escape');
+    for (const id of ['jwst', 'voyager-2', 'parker-solar-probe']) await card(id).click();
+    await openDetails();
+    assert.equal(await panelName(), 'Parker Solar Probe');
+    assert.equal(await scrollTop(), 0);
+    assert.equal(await headingShown(), true);
+
+    // Another card while the panel is open and scrolled: the new mission from its top.
+    await card('artemis-2').dispatchEvent('click');
+    await wheelToEnd();
+    await card('voyager-1').dispatchEvent('click');
+    assert.equal(await panelName(), 'Voyager 1');
+    assert.equal(await scrollTop(), 0);
+    assert.equal(await headingShown(), true);
+    await context.close();
+  });
+
   test('About: F1, a title click and Close; the version in the shell; Escape prefers the panel', async () => {
     const { page, card, panelOpen, context } = await boot();
     const overlay = page.locator('#about-overlay');

@@ -1,0 +1,224 @@
+// The page by keyboard alone: what Tab reaches (only what a person can see), what Enter and Space
+// do, and where the focus goes as the detail panel and About open and close.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { pageSession, screenshotPath } from './support/browser.js';
+import { catalogue, dsnStatus } from './support/fixtures.js';
+import { bootShellPage } from './support/shell_page.js';
+
+const session = pageSession();
+const boot = (bridge, options) => bootShellPage(session, bridge, options);
+
+// The focused element as a short name, and whether a person can see it: some size, inside the
+// window, and found at its centre and near its corners (so neither covered nor scrolled away).
+function focusSeen() {
+  const el = document.activeElement;
+  if (!el || el === document.body) return { name: null };
+  const card = el.closest('.mission-card');
+  let name = el.id ? `#${el.id}` : el.className;
+  if (card) name = `${card.dataset.id}${el.classList.contains('card-details-btn') ? ' details' : ''}`;
+  const r = el.getBoundingClientRect();
+  const points = [
+    [r.left + r.width / 2, r.top + r.height / 2],
+    [r.left + 3, r.top + 3],
+    [r.right - 3, r.bottom - 3],
+  ];
+  const inWindow = r.left >= 0 && r.top >= 0 && r.right <= innerWidth && r.bottom <= innerHeight;
+  const found = points.every(([x, y]) => el.contains(document.elementFromPoint(x, y)));
+  const seen = r.width >= 8 && r.height >= 8 && inWindow && found;
+  return { name, seen };
+}
+
+// Presses `key` `n` times; the names of the stops reached, each of which must be seen.
+async function stops(page, n, key = 'Tab') {
+  const reached = [];
+  for (let i = 0; i < n; i++) {
+    await page.keyboard.press(key);
+    const focus = await page.evaluate(focusSeen);
+    assert.equal(focus.seen, true, `${focus.name} (stop ${i + 1}) cannot be seen`);
+    reached.push(focus.name);
+  }
+  return reached;
+}
+
+const focusName = (page) => page.evaluate(focusSeen).then((f) => f.name);
+const slide = (page) => page.waitForTimeout(400); // the panel or the drawer moves
+
+describe('the page by keyboard', () => {
+  test('Tab reaches the cards, the details button, the DSN header and Reset View, never the closed panel', async () => {
+    const { page, context } = await boot();
+    const ids = catalogue().map((m) => m.id);
+    const expected = ['#reset-view', ids[0], `${ids[0]} details`, ...ids.slice(1), '#dsn-toggle'];
+    assert.deepEqual(await stops(page, expected.length), expected);
+    // And back.
+    const back = [...expected].reverse().slice(1);
+    assert.deepEqual(await stops(page, back.length, 'Shift+Tab'), back);
+    const hidden = await page.evaluate(() => ({
+      panel: document.getElementById('detail-panel').inert,
+      drawer: document.getElementById('dsn-drawer').inert,
+    }));
+    assert.deepEqual(hidden, { panel: true, drawer: true });
+    await context.close();
+  });
+
+  test('Enter and Space select a card, open the panel and its crew list, and open the DSN drawer', async () => {
+    const { page, card, panelName, panelOpen, context } = await boot();
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    await stops(page, 4); // Reset View, Artemis II, its details, JWST
+    assert.equal(await focusName(page), 'jwst');
+    const listTop = () => page.locator('#mission-list').evaluate((el) => el.scrollTop);
+    const before = await listTop();
+    await page.keyboard.press('Enter');
+    assert.equal(await card('jwst').getAttribute('class'), 'mission-card selected');
+    assert.equal(await panelName(), 'James Webb Space Telescope');
+    await stops(page, 2); // its details, Voyager 1
+    await page.keyboard.press(' ');
+    assert.equal(await card('voyager-1').getAttribute('class'), 'mission-card selected');
+    assert.equal(await listTop(), before, 'Space does not scroll the list');
+    assert.equal(await card('voyager-1').locator('.card-body').getAttribute('aria-current'), 'true');
+    assert.equal(await card('jwst').locator('.card-body').getAttribute('aria-current'), null);
+
+    // The details button: the panel opens with the focus on its back button, and while it is
+    // open the sidebar it covers is out of the tab order.
+    await stops(page, 1);
+    assert.equal(await focusName(page), 'voyager-1 details');
+    await page.keyboard.press('Enter');
+    await slide(page);
+    assert.equal(await panelOpen(), true);
+    assert.equal(await focusName(page), '#detail-back-btn');
+    assert.deepEqual(await stops(page, 1), ['detail-link']);
+    assert.deepEqual(await stops(page, 2, 'Shift+Tab'), ['#detail-back-btn', '#reset-view']);
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    assert.equal(await panelOpen(), false);
+    assert.equal(await focusName(page), 'voyager-1 details', 'back where the panel was opened');
+
+    // Space on the details button, then the crew toggle of Artemis II; Escape closes.
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focusName(page), 'artemis-2');
+    await page.keyboard.press(' ');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press(' ');
+    await slide(page);
+    assert.equal(await panelName(), 'Artemis II');
+    assert.deepEqual(await stops(page, 2), ['detail-link', 'detail-label crew-toggle']);
+    const crew = page.locator('#crew-list');
+    const toggle = page.locator('.crew-toggle');
+    await page.keyboard.press('Enter');
+    assert.equal(await crew.isVisible(), true);
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'true');
+    await page.keyboard.press(' ');
+    assert.equal(await crew.isVisible(), false);
+    assert.equal(await toggle.getAttribute('aria-expanded'), 'false');
+    await page.keyboard.press('Escape');
+    assert.equal(await panelOpen(), false);
+    assert.equal(await focusName(page), 'artemis-2 details');
+
+    // The DSN drawer's header.
+    const drawer = page.locator('#dsn-drawer');
+    const header = page.locator('#dsn-toggle');
+    await header.focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await drawer.getAttribute('class'), 'dsn-drawer');
+    const state = async () => [await header.getAttribute('aria-expanded'), await drawer.evaluate((d) => d.inert)];
+    assert.deepEqual(await state(), ['true', false]);
+    await slide(page);
+    await page.screenshot({ path: screenshotPath('page-1400x900-focus-dsn-header.png') });
+    await page.keyboard.press(' ');
+    assert.equal(await drawer.getAttribute('class'), 'dsn-drawer collapsed');
+    assert.deepEqual(await state(), ['false', true]);
+    await context.close();
+  });
+
+  test('About takes the focus, keeps Tab inside, and gives the focus back when it closes', async () => {
+    const { page, panelOpen, context } = await boot();
+    const about = page.locator('#about-overlay');
+    await stops(page, 4);
+    assert.equal(await focusName(page), 'jwst');
+    await page.screenshot({ path: screenshotPath('page-1400x900-focus-card.png') });
+    await page.keyboard.press('F1');
+    assert.equal(await about.isVisible(), true);
+    assert.equal(await focusName(page), '#about-close');
+    assert.deepEqual(await stops(page, 2), ['#about-close', '#about-close']);
+    assert.deepEqual(await stops(page, 1, 'Shift+Tab'), ['#about-close']);
+    await page.screenshot({ path: screenshotPath('page-1400x900-focus-about.png') });
+    await page.keyboard.press('Escape');
+    assert.equal(await about.isVisible(), false);
+    assert.equal(await focusName(page), 'jwst');
+    await page.keyboard.press('F1');
+    await page.keyboard.press('Enter'); // on Close
+    assert.equal(await about.isVisible(), false);
+    assert.equal(await focusName(page), 'jwst');
+
+    // Over the open panel: Escape closes the panel first, and the focus that was in it goes
+    // to the details button when About closes.
+    await page.keyboard.press('Enter');
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Enter');
+    await slide(page);
+    assert.equal(await focusName(page), '#detail-back-btn');
+    await page.keyboard.press('F1');
+    assert.equal(await focusName(page), '#about-close');
+    await page.keyboard.press('Escape');
+    assert.equal(await panelOpen(), false);
+    assert.equal(await about.isVisible(), true);
+    assert.equal(await focusName(page), '#about-close');
+    await page.keyboard.press('Escape');
+    assert.equal(await focusName(page), 'jwst details');
+
+    // Opened by the title, closed by the title over it.
+    await page.click('#app-title');
+    assert.equal(await focusName(page), '#about-close');
+    await page.click('#app-title');
+    assert.equal(await about.isVisible(), false);
+    await context.close();
+  });
+
+  test('a click on a card selects it as before: no ring, no scroll, same look', async () => {
+    const { page, card, context } = await boot();
+    const list = page.locator('#mission-list');
+    const look = (id) =>
+      card(id).evaluate((el) => {
+        const s = getComputedStyle(el);
+        return [s.outlineStyle, s.borderColor, s.backgroundColor, el.getBoundingClientRect().height];
+      });
+    const lookBefore = await look('voyager-1');
+    // The last card that shows, cut by the list's lower edge.
+    const cut = await page.evaluate(() => {
+      const bottom = document.getElementById('mission-list').getBoundingClientRect().bottom;
+      const cards = [...document.querySelectorAll('.mission-card')];
+      return cards.find((c) => c.getBoundingClientRect().bottom > bottom).dataset.id;
+    });
+    const top = await list.evaluate((el) => el.scrollTop);
+    const box = await card(cut).boundingBox();
+    await page.mouse.click(box.x + box.width / 2, box.y + 10);
+    assert.equal(await card(cut).getAttribute('class'), 'mission-card selected');
+    assert.equal(await list.evaluate((el) => el.scrollTop), top, 'a click does not scroll');
+    assert.equal(await card(cut).evaluate((el) => el.matches(':has(:focus-visible)')), false, 'no ring');
+    await card('voyager-1').click();
+    await card('jwst').click();
+    await page.waitForTimeout(300); // the colours' transition
+    assert.deepEqual(await look('voyager-1'), lookBefore);
+    await context.close();
+  });
+
+  test('the narrow panel leaves the sidebar beside it usable; wide, it covers the sidebar', async () => {
+    const narrow = { contextOptions: { viewport: { width: 760, height: 900 } } };
+    const { page, card, panelName, context } = await boot({}, narrow);
+    const sidebarInert = () => page.evaluate(() => document.getElementById('sidebar').inert);
+    await page.locator('.card-details-btn').click();
+    await slide(page);
+    assert.equal(await sidebarInert(), false);
+    const box = await card('jwst').boundingBox();
+    await page.mouse.click(box.x + 20, box.y + 10); // the part beside the panel
+    assert.equal(await panelName(), 'James Webb Space Telescope');
+    await page.setViewportSize({ width: 1400, height: 900 });
+    assert.equal(await sidebarInert(), true);
+    await page.keyboard.press('Escape');
+    assert.equal(await sidebarInert(), false);
+    await context.close();
+  });
+});
