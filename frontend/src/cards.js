@@ -49,7 +49,7 @@ function createCard(doc) {
     accel: element(doc, 'span'),
     met: element(doc, 'div', 'card-met'),
     dsn: element(doc, 'div', 'card-dsn'),
-    next: createNameLine(doc, 'card-milestone'),
+    next: createNameLine(doc, 'card-milestone', ' '),
     details: element(doc, 'button', 'card-details-btn', 'Details ▶'),
   };
 }

@@ -1,6 +1,8 @@
 // The sliding detail panel of one mission, updated in place, and its back button, handle and
 // crew toggle.
-import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
+import {
+  createPiece, element, setAttr, setChildren, setClass, setColor, setText, syncList, updatePiece,
+} from './dom.js';
 import {
   MISSING,
   formatCountdown,
@@ -53,9 +55,14 @@ function createStat(doc) {
   return { root, label, value };
 }
 
+// A value breaks only after the commas of a list of numbers, never between a number and its
+// unit.
+const createValuePart = (doc) => createPiece(doc, 'stat-part');
+const updateValuePart = (piece, text) => updatePiece(piece, text, ', ');
+
 function updateStat(cell, [label, value]) {
   setText(cell.label, label);
-  setText(cell.value, value);
+  syncList(cell.value, value.split(', '), createValuePart, updateValuePart);
 }
 
 function createContact(doc) {

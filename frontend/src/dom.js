@@ -84,3 +84,20 @@ export function syncList(parent, items, create, update, after = null) {
     child = next;
   }
 }
+
+// One value of a line of values: the separator before it (none for the first) and the value in
+// a span of its own, which the line's style keeps from breaking, so the line breaks only at the
+// separators.
+export function createPiece(doc, className) {
+  const root = element(doc, 'span');
+  const sep = doc.createTextNode('');
+  const value = element(doc, 'span', className);
+  root.append(sep, value);
+  return { root, sep, value };
+}
+
+export function updatePiece(piece, text, separator) {
+  const sep = piece.root.previousSibling ? separator : '';
+  if (piece.sep.data !== sep) piece.sep.data = sep;
+  setText(piece.value, text);
+}

@@ -1,6 +1,6 @@
 // The Deep Space Network drawer: one block per station, one row per dish and target, updated in
 // place.
-import { element, setChildren, setClass, setText, syncList } from './dom.js';
+import { createPiece, element, setChildren, setClass, setText, syncList, updatePiece } from './dom.js';
 import {
   MISSING,
   formatDataRate,
@@ -30,21 +30,8 @@ export function dishDetails(row) {
   return items;
 }
 
-// One value of the details line: the separator before it (none for the first) and the value in
-// a span that does not break, so the line breaks only at the separators.
-function createPiece(doc) {
-  const root = element(doc, 'span');
-  const sep = doc.createTextNode('');
-  const value = element(doc, 'span', 'dsn-dish-value');
-  root.append(sep, value);
-  return { root, sep, value };
-}
-
-function updatePiece(piece, text) {
-  const sep = piece.root.previousSibling ? ' · ' : '';
-  if (piece.sep.data !== sep) piece.sep.data = sep;
-  setText(piece.value, text);
-}
+const createDetail = (doc) => createPiece(doc, 'dsn-dish-value');
+const updateDetail = (piece, text) => updatePiece(piece, text, ' · ');
 
 function createDish(doc) {
   const root = element(doc, 'div', 'dsn-dish');
@@ -64,7 +51,7 @@ function updateDish(dish, row) {
   setText(dish.indicator, active ? '▲' : '─');
   setText(dish.target, active ? String(row.target) : '');
   const hasDetails = active && isFiniteNumber(row.range_km) && row.range_km > 0;
-  if (hasDetails) syncList(dish.details, dishDetails(row), createPiece, updatePiece);
+  if (hasDetails) syncList(dish.details, dishDetails(row), createDetail, updateDetail);
   setChildren(dish.root, hasDetails ? [dish.main, dish.details] : [dish.main]);
 }
 

@@ -1,7 +1,7 @@
 // The text overlay over the view: mission name and present state at the upper left, the time
 // of the sample shown at the lower right.
 import { PALETTE, canvasFont } from './palette.js';
-import { formatClock, formatDistancePrecise, parseTime } from '../format.js';
+import { fixed, formatClock, formatDistancePrecise, parseTime } from '../format.js';
 import { hasPosition } from './geometry.js';
 
 const two = (n) => String(n).padStart(2, '0');
@@ -17,13 +17,19 @@ export function footerTime(ms) {
 // Whole seconds since launch at now (ms); NaN without a readable launch date.
 const elapsedSeconds = (mission, now) => Math.floor((now - parseTime(mission.launch_date)) / 1000);
 
+// The straight distance from the frame's centre, also where it is beyond the largest number
+// (then in billions of km, as any distance from 1e9 km on).
+function distanceText({ x, y, z }) {
+  const d = Math.hypot(x, y, z);
+  return d < Infinity ? formatDistancePrecise(d) : `${fixed(Math.hypot(x / 1e9, y / 1e9, z / 1e9), 2)}B km`;
+}
+
 // The overlay's texts for a mission and its current sample at time now (ms). A sample without
 // a position has no distance or speed line; a missing speed has no speed line.
 export function overlayText(mission, point, now) {
   const lines = [];
   if (hasPosition(point)) {
-    const dist = Math.sqrt(point.x * point.x + point.y * point.y + point.z * point.z);
-    lines.push(`Distance: ${formatDistancePrecise(dist)}`);
+    lines.push(`Distance: ${distanceText(point)}`);
     if (Number.isFinite(point.speed_km_s)) lines.push(`Speed: ${point.speed_km_s.toFixed(2)} km/s`);
   }
   const acc = point.acceleration_km_s2;

@@ -88,7 +88,10 @@ export class TrajectoryView {
     W: 0, H: 0, dpr: 1, zoom: 1, panX: 0, panY: 0, kind: 'generic', mode: 'sun_centered', scene: null,
     m: 0, craftX: NaN, craftY: NaN, moonX: NaN, moonY: NaN,
   };
+  // The craft's and the Moon's places at now, each in its own object: the craft's index is
+  // the current point's.
   #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
+  #moonAt = { point: { x: 0, y: 0, z: 0 }, index: 0 };
   #box = [0, 0, 0, 0];
   #moonBox = [0, 0, 0, 0];
   #overlayBox = [0, 0, 0, 0];
@@ -355,7 +358,7 @@ export class TrajectoryView {
   #placeMoon(f, now) {
     const { frame } = f.scene;
     if (this.moonPoints.length > 0) {
-      const at = interpolateAt(this.moonPoints, now, this.#at);
+      const at = interpolateAt(this.moonPoints, now, this.#moonAt);
       f.moonX = frame.sx(at.point);
       f.moonY = frame.sy(at.point);
     } else {

@@ -49,6 +49,15 @@ describe('LIVE badge', () => {
         `${opacity} at ${wall % 2000} ms`);
     }
     assert.ok(new Set(live.map(([, , opacity]) => opacity)).size >= 4, 'moves on');
+    // Beat by beat over a cycle: six changes, by a tenth or two where the curve is steep.
+    const wall = await page.evaluate(() => Date.now());
+    await page.clock.runFor(2000 - (wall % 2000) + 10);
+    const beats = [];
+    for (let i = 0; i < 10; i++) {
+      beats.push(await page.evaluate(() => Number(getComputedStyle(document.querySelector('.live-badge')).opacity)));
+      await page.clock.runFor(200);
+    }
+    assert.deepEqual(beats.map((o) => Math.round(o * 10) / 10), [1, 1, 0.8, 0.7, 0.5, 0.5, 0.5, 0.7, 0.8, 1]);
     // The badge's opacity at the given times, the animation paused at each.
     const opacities = (times) => page.evaluate((list) => {
       const badge = document.querySelector('.live-badge');

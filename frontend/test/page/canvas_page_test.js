@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
 import { pageSession, screenshotPath, until } from './support/browser.js';
-import { catalogue, tracks } from './support/fixtures.js';
+import { NOW, catalogue, track, tracks } from './support/fixtures.js';
 import { bootShellPage } from './support/shell_page.js';
 
 const session = pageSession();
@@ -86,4 +86,82 @@ test('narrow window, a 200-character name: the overlay ends it with "…" inside
   assert.ok(rightmost > W / 2 && rightmost <= W - 20, `name drawn up to x = ${rightmost} of ${W}`);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// Keeps the texts the page draws straight on the trajectory canvas (the overlay's; the kept
+// layers are drawn elsewhere), in order.
+function recordCanvasTexts() {
+  window.__texts = [];
+  const fill = CanvasRenderingContext2D.prototype.fillText;
+  CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+    if (this.canvas.id === 'trajectory-canvas') window.__texts.push(text);
+    return fill.call(this, text, ...rest);
+  };
+}
+
+const HOUR = 3600000;
+const footerOf = (p) => `Est. from ${p.timestamp.slice(0, 10)} ${p.timestamp.slice(11, 16)} UTC`;
+
+test('cislunar view: the overlay shows the craft\'s sample at now, whatever the samples of the Moon\'s track', async () => {
+  // The craft's track starts ten hours after the Moon's; now is 20 h after the Moon's start, then
+  // 40 h, where the Moon's index is past the end of the craft's track.
+  for (const [hoursIn, index] of [[20, 10], [40, 30]]) {
+    const all = tracks();
+    all['artemis-2'] = track('artemis-2', { count: 31, hoursAhead: 40 - hoursIn, at: (i) => [100000 + 10000 * i, 0, 0] });
+    all['artemis-2-moon'] = track('artemis-2-moon', { count: 61, hoursAhead: 60 - hoursIn, at: (i) => [0, 384400, 100 * i] });
+    assert.equal(Date.parse(all['artemis-2-moon'][0].timestamp), NOW - hoursIn * HOUR);
+    const { page, context, errors, panelName } = await bootShellPage(session, { trajectories: all }, {
+      contextOptions: { viewport: { width: 1400, height: 900 } },
+    });
+    await page.addInitScript(recordCanvasTexts);
+    await page.reload();
+    await page.waitForSelector('.mission-card[data-id]');
+    await nextFrames(page);
+    assert.match(await panelName(), /Artemis/);
+    const sample = all['artemis-2'][index];
+    const texts = await page.evaluate(() => window.__texts);
+    assert.ok(texts.includes(`Distance: ${100 + 10 * index}K km`), `at T0+${hoursIn} h: ${texts.join(' | ')}`);
+    assert.ok(texts.includes(footerOf(sample)), `at T0+${hoursIn} h: ${texts.join(' | ')}`);
+    await page.screenshot({ path: screenshotPath(`canvas-cislunar-moon-ahead-${hoursIn}h.png`) });
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
+});
+
+test('a sample at x = 1e308: the Sun, the path, the craft and the overlay show as the scale gives them', async () => {
+  const cases = [
+    ['first-of-200', (i) => (i === 0 ? [1e308, 0, 0] : [2.4e8 * Math.cos(2 + i / 400), 2.4e8 * Math.sin(2 + i / 400), 0]), 200,
+      'Distance: 240.00M km'],
+    ['single', () => [1e308, 0, 0], 1, `Distance: ${BigInt(1e299)}.00B km`],
+  ];
+  for (const [name, at, count, distance] of cases) {
+    const all = tracks();
+    const id = 'parker-solar-probe';
+    all[id] = track(id, { count, hoursAhead: 0, at });
+    const { page, context, errors, card } = await bootShellPage(session, { trajectories: all });
+    await page.addInitScript(recordCanvasTexts);
+    await page.reload();
+    await page.waitForSelector('.mission-card[data-id]');
+    await card(id).click();
+    await nextFrames(page);
+    await page.screenshot({ path: screenshotPath(`canvas-1e308-${name}.png`) });
+    const pixels = await canvasPixels(page);
+    assert.ok(craftCentre(pixels), `${name}: the craft is drawn`);
+    const texts = await page.evaluate(() => window.__texts);
+    assert.ok(texts.includes(distance), `${name}: ${texts.join(' | ')}`);
+    assert.ok(texts.includes(footerOf(all[id][count - 1])), name);
+    // The Sun's disc at the centre of the generic view, around the craft that the scale puts there
+    // too in the first case.
+    const { W, H, data } = pixels;
+    let sun = 0;
+    for (let y = Math.round(0.5 * H) - 10; y <= Math.round(0.5 * H) + 10; y++) {
+      for (let x = Math.round(0.45 * W) - 10; x <= Math.round(0.45 * W) + 10; x++) {
+        const i = 4 * (y * W + x);
+        if (near(data.slice(i, i + 3), [251, 191, 36], 12)) sun++;
+      }
+    }
+    assert.ok(sun >= 8, `${name}: ${sun} pixels of the Sun at the centre`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  }
 });

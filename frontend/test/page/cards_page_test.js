@@ -202,7 +202,8 @@ describe('cards, DSN drawer and mission updates in the shell', () => {
       'Next: Lunar Flyby (Closest Approach) T-3d 8h',
     );
     const flybyLine = page.locator('#detail-panel .timeline-name', { hasText: 'Lunar Flyby' });
-    assert.equal(await flybyLine.textContent(), 'Lunar Flyby (Closest Approach) T-3d 8h');
+    // The blank before the countdown is the card's only; the timeline's span keeps its margin.
+    assert.equal(await flybyLine.textContent(), 'Lunar Flyby (Closest Approach)T-3d 8h');
     assert.equal(await panelOpen(), true);
     assert.equal(await card('artemis-2').getAttribute('class'), 'mission-card selected');
     assert.equal(await card('artemis-2').locator('.card-metrics').count(), 1, 'metrics from the cache');

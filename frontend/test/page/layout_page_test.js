@@ -2,13 +2,36 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pageSession, openPage, openShellPage, screenshotPath } from './support/browser.js';
-import { catalogue, dsnStatus, tracks } from './support/fixtures.js';
+import { launchBrowser, pageSession, openPage, openShellPage, screenshotPath } from './support/browser.js';
+import { catalogue, dsnStatus, track, tracks } from './support/fixtures.js';
 
 const session = pageSession();
 
 const shellPage = (options) =>
   openShellPage(session.browser, session.server.url, { missions: catalogue(), trajectories: tracks() }, options);
+// In the page: the parts of the element's text between the separators, each with the tops of
+// the lines it lies on, found from the text alone.
+function partLines(el, separator) {
+  const texts = [];
+  const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  while (walk.nextNode()) texts.push(walk.currentNode);
+  const at = (offset) => {
+    for (const t of texts) {
+      if (offset <= t.data.length) return [t, offset];
+      offset -= t.data.length;
+    }
+    throw new Error('offset outside the text');
+  };
+  let from = 0;
+  return texts.map((t) => t.data).join('').split(separator).map((part) => {
+    const range = document.createRange();
+    range.setStart(...at(from));
+    range.setEnd(...at(from + part.length));
+    from += part.length + separator.length;
+    return [part, [...range.getClientRects()].map((r) => Math.round(r.top))];
+  });
+}
+
 const box = (page, selector) => page.locator(selector).evaluate((el) => el.getBoundingClientRect().toJSON());
 
 describe('page layout', () => {
@@ -106,43 +129,70 @@ describe('page layout', () => {
     await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
     await page.click('#dsn-toggle');
     await page.waitForTimeout(400);
-    const lines = await page.locator('.dsn-dish-details').evaluateAll((all) =>
-      all.map((details) => {
-        // The lines each value lies on, found from the text alone.
-        const texts = [];
-        const walk = document.createTreeWalker(details, NodeFilter.SHOW_TEXT);
-        while (walk.nextNode()) texts.push(walk.currentNode);
-        const whole = texts.map((t) => t.data).join('');
-        const at = (offset) => {
-          for (const t of texts) {
-            if (offset <= t.data.length) return [t, offset];
-            offset -= t.data.length;
-          }
-          throw new Error('offset outside the text');
-        };
-        let from = 0;
-        const values = whole.split(' · ').map((value) => {
-          const range = document.createRange();
-          range.setStart(...at(from));
-          range.setEnd(...at(from + value.length));
-          from += value.length + 3;
-          return { value, tops: new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size };
-        });
+    const details = page.locator('.dsn-dish-details');
+    const lines = [];
+    for (let i = 0; i < (await details.count()); i++) {
+      const values = await details.nth(i).evaluate(partLines, ' · ');
+      // The line's first character stands under the target.
+      const offset = await details.nth(i).evaluate((el) => {
+        const walk = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+        while (walk.nextNode() && walk.currentNode.data === '');
         const first = document.createRange();
-        first.setStart(...at(0));
-        first.setEnd(...at(1));
-        const target = details.parentElement.querySelector('.dsn-dish-target').getBoundingClientRect();
-        return { values, offset: first.getBoundingClientRect().left - target.left };
-      }),
-    );
+        first.setStart(walk.currentNode, 0);
+        first.setEnd(walk.currentNode, 1);
+        return first.getBoundingClientRect().left - el.parentElement.querySelector('.dsn-dish-target').getBoundingClientRect().left;
+      });
+      lines.push({ values, offset });
+    }
     assert.equal(lines.length, 2);
     for (const { values, offset } of lines) {
-      for (const { value, tops } of values) assert.equal(tops, 1, `"${value}" breaks`);
+      for (const [value, tops] of values) assert.equal(new Set(tops).size, 1, `"${value}" breaks`);
       assert.ok(Math.abs(offset) < 1, `the line starts ${offset} px from the target`);
     }
     const height = (selector) => page.locator(selector).last().evaluate((el) => el.offsetHeight);
     assert.ok((await height('.dsn-dish-details')) > (await height('.dsn-dish-main')), 'the long line wraps');
     await context.close();
+  });
+
+  test('the Position cell breaks only after its commas, never between a number and its unit', async () => {
+    for (const [x, y, z] of [[87.0e6, -35.2e6, -2.1e6], [-24123.4e6, 5432.1e6, -1234.5e6]]) {
+      const trajectories = { ...tracks(), 'artemis-2': track('artemis-2', { at: () => [x, y, z] }) };
+      const { page, context } = await openShellPage(session.browser, session.server.url, { missions: catalogue(), trajectories });
+      await page.click('.card-details-btn');
+      await page.waitForTimeout(400);
+      const value = page.locator('#detail-panel .stat', { hasText: 'Position' }).locator('.stat-value');
+      const text = `${(x / 1e6).toFixed(1)}, ${(y / 1e6).toFixed(1)}, ${(z / 1e6).toFixed(1)} M km`;
+      assert.equal(await value.textContent(), text);
+      const lines = await value.evaluate(partLines, ', ');
+      for (const [part, tops] of lines) assert.equal(new Set(tops).size, 1, `"${part}" breaks`);
+      const rows = new Set(lines.map(([, tops]) => tops[0])).size;
+      assert.ok(rows >= 2, `the long value wraps after a comma (${rows} line)`);
+      await page.locator('#detail-panel .stats-grid').screenshot({ path: screenshotPath(`page-1400x900-position-${Math.round(x / 1e6)}.png`) });
+      await context.close();
+    }
+  });
+
+  test('a drawer that scrolls: each station\'s count ends before the scroll bar', async (t) => {
+    const status = dsnStatus();
+    // Six stations of three dishes overflow the 250 px drawer.
+    status.stations = Array.from({ length: 6 }, (_, i) => ({ ...status.stations[0], id: `s${i}`, name: `Station ${i}` }));
+    const browser = await launchBrowser({ scrollBars: true });
+    t.after(() => browser.close());
+    const { page } = await openShellPage(browser, session.server.url, { missions: catalogue(), trajectories: tracks() });
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), status);
+    await page.click('#dsn-toggle');
+    await page.waitForTimeout(400);
+    const { bar, counts } = await page.locator('#dsn-drawer').evaluate((drawer) => {
+      const r = drawer.getBoundingClientRect();
+      return {
+        bar: { left: r.left + drawer.clientLeft + drawer.clientWidth, width: drawer.offsetWidth - drawer.clientWidth, scrolls: drawer.scrollHeight > drawer.clientHeight },
+        counts: [...drawer.querySelectorAll('.dsn-active-count')].map((c) => c.getBoundingClientRect().right),
+      };
+    });
+    assert.ok(bar.scrolls && bar.width > 0, `the drawer scrolls with a bar ${bar.width} px wide`);
+    assert.equal(counts.length, 6);
+    for (const right of counts) assert.ok(right <= bar.left - 4, `a count ends at ${right}, the bar starts at ${bar.left}`);
+    await page.locator('#dsn-panel').screenshot({ path: screenshotPath('page-1400x900-dsn-scrolling.png') });
   });
 
   test('narrow (768 px and below): canvas above the list, touch keys, the panel\'s drag handle', async () => {

@@ -74,6 +74,40 @@ test('view frames on a 1000 by 600 canvas', () => {
   assert.equal(genericFrame(track(T0, MIN, 3, () => ({ x: 0, y: 0, z: 7 })), 1000, 600), null);
 });
 
+test('view frames of finite coordinates at any size place every sample on the canvas', () => {
+  const MAX = Number.MAX_VALUE;
+  const ordinary = (i) => ({ x: 1e8 * Math.cos(i), y: 1e8 * Math.sin(i), z: 1e7 });
+  const huge = (first) => track(T0, MIN, 200, (i) => (i === 0 ? first : ordinary(i)));
+  // [what, frame, track, the sample that reaches farthest, its distance from the centre in px]
+  const cases = [
+    ['generic, first x 1e308', genericFrame, huge({ x: 1e308, y: 0, z: 0 }), 0, 228],
+    ['generic, one sample at 1e308', genericFrame, track(T0, MIN, 1, () => ({ x: 1e308, y: 1e308, z: 0 })), 0, 228],
+    ['generic, x and y at the largest number', genericFrame, huge({ x: -MAX, y: MAX, z: MAX }), 0, 228],
+    ['generic, subnormal', genericFrame, track(T0, MIN, 2, (i) => ({ x: 5e-324 * i, y: 0, z: 0 })), 1, 228],
+    ['generic, tiny', genericFrame, track(T0, MIN, 2, (i) => ({ x: 3e-200 * i, y: 4e-200 * i, z: 0 })), 1, 228],
+    ['cislunar, first x 1e308', cislunarFrame, huge({ x: 1e308, y: 0, z: 0 }), 0, 229.5],
+    ['cislunar, y and z at the largest number', cislunarFrame, huge({ x: MAX, y: MAX, z: MAX }), 0, 229.5],
+  ];
+  for (const [what, frameOf, pts, far, reach] of cases) {
+    const f = frameOf(pts, 1000, 600);
+    assert.ok(f, what);
+    const placed = pts.map((p) => f.toScreen(p));
+    assert.ok(placed.every(([x, y]) => Number.isFinite(x) && Number.isFinite(y)), what);
+    const dist = ([x, y]) => Math.hypot(x - f.cx, y - f.cy);
+    assert.ok(Math.abs(dist(placed[far]) - reach) < 1e-6, `${what}: ${dist(placed[far])}`);
+    assert.ok(placed.every((p) => dist(p) <= reach + 1e-6), what);
+    assert.ok(f.s >= 0 && !Number.isNaN(f.s), what);
+  }
+  // Ordinary tracks keep their scale to the last bit.
+  const pts = track(T0, MIN, 5, ordinary);
+  assert.equal(genericFrame(pts, 1000, 600).s, 600 * 0.38 / Math.sqrt(Math.max(...pts.map((p) => p.x * p.x + p.y * p.y))));
+  // Between samples whose difference overflows.
+  const across = track(T0, MIN, 2, (i) => ({ x: i ? MAX : -MAX, y: 0, z: i ? 1e308 : -1e308 }));
+  const { point } = interpolateAt(across, T0 + MIN / 2);
+  assert.deepEqual([point.x, point.z], [0, 0]);
+  assert.ok(Math.abs(interpolateAt(across, T0 + MIN / 4).point.x / (-MAX / 2) - 1) < 1e-15);
+});
+
 test('1 AU circle only between 20 px and 0.9 of the shorter side', () => {
   const au = 149597870;
   for (const [s, drawn] of [[100 / au, true], [20 / au, false], [20.5 / au, true], [540 / au, false], [539 / au, true]]) {

@@ -18,6 +18,9 @@ test('overlay lines for given values', () => {
     ['Distance', { x: 999999 }, ['Distance: 1000K km']],
     // The straight distance in three dimensions, not the projected one.
     ['Distance', { x: 3e6, y: 0, z: 4e6 }, ['Distance: 5.00M km']],
+    // Squares beyond the largest number, and a distance beyond it.
+    ['Distance', { x: 3e300, y: 0, z: 4e300 }, [`Distance: ${BigInt(5e291)}.00B km`]],
+    ['Distance', { x: 1.5e308, y: 1.5e308, z: 1.5e308 }, [`Distance: ${BigInt(Math.hypot(1.5e299, 1.5e299, 1.5e299))}.00B km`]],
     ['Speed', { speed_km_s: 0.5 }, ['Speed: 0.50 km/s']],
     ['Speed', { speed_km_s: 250.456 }, ['Speed: 250.46 km/s']],
     ['Accel', { acceleration_km_s2: -0.0000123 }, ['Accel: -0.0123 m/s²']],

@@ -176,6 +176,22 @@ test('spacecraft glides between samples in the cislunar view and jumps in the ge
   assert.deepEqual(gxs, [450 + 114, 450 + 114, 450 + 114, 450 + 228]);
 });
 
+test('cislunar: the current point is the craft\'s sample at now, whatever the Moon track\'s samples', () => {
+  const HOUR = 60 * MIN;
+  // The craft's track starts ten hours after the Moon's and ends twenty hours before it.
+  const pts = track(T0 + 10 * HOUR, HOUR, 31, (i) => ({ x: 1e5 + 1e4 * i, y: 0, z: 0 }));
+  const moonPts = track(T0, HOUR, 61, (i) => ({ x: 0, y: 384400, z: 1e3 * i }));
+  const env = makeView();
+  for (const [now, idx] of [[T0 + 5 * HOUR, 0], [T0 + 20.5 * HOUR, 10], [T0 + 40 * HOUR, 30], [T0 + 55 * HOUR, 30]]) {
+    const log = show(env, lunar(), pts, moonPts, now);
+    assert.equal(env.view.currentIdx, idx, `at T0+${(now - T0) / HOUR} h`);
+    assert.equal(env.view.currentPoint, pts[idx]);
+    const lines = texts(log).map((t) => t.text);
+    assert.ok(lines.includes(`Distance: ${pts[idx].x / 1000}K km`), lines.join());
+    assert.ok(lines.includes(`Est. from ${pts[idx].timestamp.slice(0, 10)} ${pts[idx].timestamp.slice(11, 16)} UTC`), lines.join());
+  }
+});
+
 test('spacecraft disc, glow and outline', () => {
   const env = makeView({ dpr: 2 });
   const pts = track(T0, MIN, 2, (i) => ({ x: 1e8 * (i + 1), y: 0, z: 0 }));
@@ -404,6 +420,27 @@ test('samples without a position: the path breaks there, the craft and the dista
     const lines = texts(log).map((t) => t.text);
     assert.equal(lines.some((t) => t.startsWith('Distance') || t.startsWith('Speed')), false, lines.join());
     assert.ok(lines.includes(m.name) && lines.some((t) => t.startsWith('MET')));
+  }
+});
+
+test('a sample far beyond the rest: the central body, the path, the craft and the overlay are drawn', () => {
+  const env = makeView();
+  const ordinary = (i) => ({ x: 1e8 * Math.cos(i / 30), y: 1e8 * Math.sin(i / 30), z: 0 });
+  const cases = [
+    ['200 samples, the first at x 1e308', mission(), 200, (i) => (i === 0 ? { x: 1e308, y: 0, z: 0 } : ordinary(i)), PALETTE.sun],
+    ['one sample at 1e308', mission(), 1, () => ({ x: 1e308, y: 0, z: 0 }), PALETTE.sun],
+    ['cislunar, the first at the largest number', lunar(), 200,
+      (i) => (i === 0 ? { x: Number.MAX_VALUE, y: Number.MAX_VALUE, z: Number.MAX_VALUE } : ordinary(i)), PALETTE.earth],
+  ];
+  for (const [what, m, n, fn, centre] of cases) {
+    const pts = track(T0, MIN, n, fn);
+    const log = show(env, m, pts, [], T0 + (n - 1) * MIN);
+    assert.equal(body(log, centre).length, 1, `${what}: central body`);
+    assert.equal(spacecraft(log).length, 1, `${what}: craft`);
+    if (n > 1) assert.ok(pathOps(strokes(log, PALETTE.pathDim)[0]).length > 1, `${what}: path`);
+    const lines = texts(log).map((t) => t.text);
+    assert.ok(lines.includes(m.name) && lines.some((t) => t.startsWith('Distance: ')), `${what}: ${lines.join()}`);
+    assert.ok(log.every((e) => !e.args || e.args.every((a) => typeof a !== 'number' || Number.isFinite(a))), what);
   }
 });
 

@@ -15,10 +15,12 @@ const FRONTEND = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../
 // side and often beside a build. A fault still fails, only later.
 const PATIENCE_MS = 15000;
 
-export function launchBrowser() {
+// `scrollBars`: drawn as on a desktop, where headless chromium hides them by default.
+export function launchBrowser({ scrollBars = false } = {}) {
   return chromium.launch({
     executablePath: '/usr/bin/chromium',
     headless: true,
+    ignoreDefaultArgs: scrollBars ? ['--hide-scrollbars'] : [],
     args: [
       '--no-sandbox',
       '--disable-gpu',
