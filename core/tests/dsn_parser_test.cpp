@@ -339,7 +339,7 @@ TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
     for (const ErrorCase& c : cases) {
         Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
         ASSERT_FALSE(r.ok()) << c.xml;
-        EXPECT_TRUE(r.error().is_parse());
+        EXPECT_TRUE(r.error().kind == DsnError::Kind::Parse);
         EXPECT_EQ(r.error().display(), c.display);
     }
 }
@@ -375,7 +375,7 @@ TEST(ParseDsnXml, AStatusPastTheSizeLimitIsRefusedWhateverTheFeedsShape) {
         ASSERT_LE(c.xml.size(), fuzz::kDsnCap);
         const Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
         ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error().is_parse());
+        EXPECT_TRUE(r.error().kind == DsnError::Kind::Parse);
         EXPECT_EQ(r.error().display(), "Failed to parse DSN XML: DSN status exceeds size limit");
     }
 }

@@ -131,7 +131,7 @@ TEST(ParseVectorTable, DateAtTheEdgeOfTheRangeIsAnError) {
     auto points =
         parse_vector_table(table({"x = A.D. -262143-Jan-01 00:00:00.0000 TDB", kPos1, kVel1}), "m");
     ASSERT_FALSE(points.ok());
-    EXPECT_TRUE(points.error().is<HorizonsError::Parse>());
+    EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Parse);
 }
 
 TEST(VectorTableLines, KeepsNonBlankLinesUntrimmed) {
@@ -192,7 +192,7 @@ TEST(ParseLabeledValue, Errors) {
     for (const auto& c : bad) {
         auto v = parse_labeled_value(c.line, c.label);
         ASSERT_FALSE(v.ok()) << c.line;
-        EXPECT_TRUE(v.error().is<HorizonsError::Parse>());
+        EXPECT_TRUE(v.error().kind == HorizonsError::Kind::Parse);
         EXPECT_EQ(v.error().display(),
                   "Failed to parse Horizons response: " + std::string(c.expected));
     }
