@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto result = vantorel::parse_dsn_xml(text);
     if (!result.ok()) {
         const std::string message = result.error().display();
-        if (!result.error().is_parse() ||
+        if (result.error().kind != vantorel::DsnError::Kind::Parse ||
             (message.rfind("Failed to parse DSN XML: XML parse error: ", 0) != 0 &&
              message != "Failed to parse DSN XML: " + std::string(vantorel::kDsnStatusTooLarge))) {
             std::abort();

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
         }
         compute_accelerations(*points);
-    } else if (points.error().is<HorizonsError::Http>()) {
+    } else if (points.error().kind == HorizonsError::Kind::Http) {
         std::abort();
     }
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text::is_blank(line) || line.find('\n') != std::string_view::npos) std::abort();
         for (const std::string_view label : {"X ", "VX"}) {
             auto v = parse_labeled_value(line, label);
-            if (!v.ok() && !v.error().is<HorizonsError::Parse>()) std::abort();
+            if (!v.ok() && v.error().kind != HorizonsError::Kind::Parse) std::abort();
         }
     }
 

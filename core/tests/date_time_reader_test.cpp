@@ -29,7 +29,7 @@ std::string show(const UtcDateTime& t) {
 
 std::string parse(std::string_view text) {
     auto t = parse_date_time(text);
-    return t ? show(*t) : std::string(message(t.error()));
+    return t ? show(*t) : std::string(display(t.error()));
 }
 
 TEST(DateTimeText, TolerantForms) {

@@ -46,7 +46,7 @@ class DsnClientTest : public ::testing::Test {
     static void expect_error(const Result<DsnStatus, DsnError>& r, bool http,
                              std::string_view display) {
         ASSERT_FALSE(r.ok());
-        EXPECT_EQ(r.error().is_http(), http);
+        EXPECT_EQ(r.error().kind == DsnError::Kind::Http, http);
         EXPECT_EQ(r.error().display(), display);
     }
 
@@ -113,7 +113,7 @@ TEST_F(DsnClientTest, StalledBodyEndsInAnHttpErrorAtTheTimeout) {
     server.enqueue(FakeReply::stalled(std::string(kFeed), 10));
     const Result<DsnStatus, DsnError> r = fetch(300ms);
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().is_http());
+    EXPECT_TRUE(r.error().kind == DsnError::Kind::Http);
     EXPECT_TRUE(r.error().display().starts_with("HTTP request failed: ")) << r.error().display();
 }
 
@@ -167,7 +167,7 @@ TEST_F(DsnClientTest, UnreachableServerIsAnHttpFailure) {
     ASSERT_TRUE(client.ok());
     const Result<DsnStatus, DsnError> r = fetch_dsn_status(client.value());
     ASSERT_FALSE(r.ok());
-    EXPECT_TRUE(r.error().is_http());
+    EXPECT_TRUE(r.error().kind == DsnError::Kind::Http);
     EXPECT_TRUE(r.error().display().starts_with("HTTP request failed: ")) << r.error().display();
 }
 

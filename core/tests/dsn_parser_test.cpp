@@ -309,6 +309,62 @@ TEST(ParseDsnXml, FeedTimeFromTheLastQualifyingText) {
     EXPECT_EQ(s.timestamp, make_utc(2023, 11, 14, 22, 13, 20));
 }
 
+// A whole feed as the service lays it out: every attribute it sends, numbers in exponent form,
+// -1 for an unknown range, a dish of the older form whose signals carry neither active nor band,
+// a station without dishes and the feed's own time.
+TEST(ParseDsnXml, AFeedInTheServicesLayout) {
+    const DsnStatus s = parse_ok(
+        R"(<?xml version='1.0' encoding='utf-8'?>
+<dsn>
+<station friendlyName="Goldstone" name="gdscc" timeUTC="1700000000000" timeZoneOffset="-28800000"/>
+<dish name="DSS25" azimuthAngle="118.4" elevationAngle="41.2" windSpeed="3.7" isMSPA="false"
+      isArray="false" isDDOR="false" activity="Telemetry and Command"
+      created="2023-11-14T22:00:00.000Z" updated="2023-11-14T22:13:20.000Z">
+<downSignal signalType="data" signalTypeDebug="IN LOCK" spacecraft="PSY" spacecraftID="-255"
+            dataRate="2.500e+04" frequency="8.440e+09" power="-1.384e+02" active="true" band="X"/>
+<upSignal signalType="data" signalTypeDebug="ON 1" spacecraft="PSY" spacecraftID="-255"
+          dataRate="2.000e+03" frequency="7.190e+03" power="4.500e+00" active="true" band="X"/>
+<target name="PSY" id="255" uplegRange="-1.0" downlegRange="-1.0" rtlt="-1.0"/>
+</dish>
+<station friendlyName="Madrid" name="mdscc" timeUTC="1700000000000" timeZoneOffset="3600000"/>
+<dish name="DSS54" azimuthAngle="201" elevationAngle="12.5" windSpeed="0" isMSPA="true"
+      isArray="false" isDDOR="false" activity="" created="" updated="">
+<downSignal signalType="none" dataRate="" frequency="" power="" spacecraft="EMM"
+            spacecraftID="-62" active="false" band="X"/>
+<downSignal signalType="data" dataRate="1.200e+04" power="-1.5E+02" spacecraft="EMM"
+            spacecraftID="-62" active="true" band="S"/>
+<downSignal signalType="data" dataRate="8.0e+01" power="-1.6e+02" spacecraft="TGO"
+            spacecraftID="-143" active="true" band="X"/>
+<target name="EMM" id="62" uplegRange="2.2e+08" downlegRange="2.2e+08" rtlt="1477.3"/>
+<target name="TGO" id="143" uplegRange="1.25e+08" downlegRange="1.25e+08" rtlt="833.9"/>
+<target name="ORX" id="64" uplegRange="-1.0" downlegRange="-1.0" rtlt="-1.0"/>
+</dish>
+<dish name="DSS63" azimuthAngle="95.25" elevationAngle="60">
+<downSignal signalType="data" dataRate="160" power="-155" spacecraft="VGR1"/>
+<upSignal signalType="data" dataRate="16" power="18" spacecraft="VGR1"/>
+<target name="VGR1" downlegRange="2.43e+10" rtlt="162100"/>
+</dish>
+<station friendlyName="Canberra" name="cdscc" timeUTC="1700000000000" timeZoneOffset="39600000"/>
+<timestamp>1700000000000</timestamp>
+</dsn>
+)",
+        true);
+    EXPECT_EQ(status_lines(s),
+              (Lines{"station gdscc Goldstone",
+                     "  DSS25 target=PSY band=X up=2000 down=25000 power=-138.4 range=- rtlt=- "
+                     "az=118.4 el=41.2",
+                     "station mdscc Madrid",
+                     "  DSS54 target=EMM band=S up=- down=12000 power=-150 range=2.2e+08 "
+                     "rtlt=1477.3 az=201 el=12.5",
+                     "  DSS54 target=TGO band=X up=- down=80 power=-160 range=1.25e+08 rtlt=833.9 "
+                     "az=201 el=12.5",
+                     "  DSS54 target=ORX band=- up=- down=- power=- range=- rtlt=- az=201 el=12.5",
+                     "  DSS63 target=VGR1 band=- up=- down=- power=- range=2.43e+10 rtlt=162100 "
+                     "az=95.25 el=60",
+                     "station cdscc Canberra"}));
+    EXPECT_EQ(s.timestamp, make_utc(2023, 11, 14, 22, 13, 20));
+}
+
 TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
     struct ErrorCase {
         std::string_view xml;
@@ -339,7 +395,7 @@ TEST(ParseDsnXml, ReaderErrorsGiveNoPartialStatus) {
     for (const ErrorCase& c : cases) {
         Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
         ASSERT_FALSE(r.ok()) << c.xml;
-        EXPECT_TRUE(r.error().is_parse());
+        EXPECT_TRUE(r.error().kind == DsnError::Kind::Parse);
         EXPECT_EQ(r.error().display(), c.display);
     }
 }
@@ -375,7 +431,7 @@ TEST(ParseDsnXml, AStatusPastTheSizeLimitIsRefusedWhateverTheFeedsShape) {
         ASSERT_LE(c.xml.size(), fuzz::kDsnCap);
         const Result<DsnStatus, DsnError> r = parse_dsn_xml(c.xml);
         ASSERT_FALSE(r.ok());
-        EXPECT_TRUE(r.error().is_parse());
+        EXPECT_TRUE(r.error().kind == DsnError::Kind::Parse);
         EXPECT_EQ(r.error().display(), "Failed to parse DSN XML: DSN status exceeds size limit");
     }
 }

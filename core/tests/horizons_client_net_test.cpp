@@ -134,7 +134,7 @@ TEST(HorizonsQuery, FormsCommandAndTimes) {
     }
     auto late = horizons_query("500@10", "1d", utc(2024, 1, 1), utc(kMaxYear, 12, 31, 23, 59), 1);
     ASSERT_FALSE(late.ok());
-    EXPECT_TRUE(late.error().is<HorizonsError::Parse>());
+    EXPECT_TRUE(late.error().kind == HorizonsError::Kind::Parse);
 }
 
 TEST_F(HorizonsClientTest, ReadsTheEnvelopeInOrder) {
@@ -176,7 +176,7 @@ TEST_F(HorizonsClientTest, BodiesThatAreNoEnvelopeAreJsonErrors) {
         server.enqueue(FakeReply::text(503, body, "text/html"));
         auto points = fetch();
         ASSERT_FALSE(points.ok()) << body;
-        EXPECT_TRUE(points.error().is<HorizonsError::Parse>()) << body;
+        EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Parse) << body;
         EXPECT_EQ(points.error().display().rfind(
                       "Failed to parse Horizons response: JSON parse error: ", 0),
                   0u)
@@ -217,7 +217,7 @@ TEST_F(HorizonsClientTest, StalledBodyIsAnHttpErrorAfterTheTimeout) {
     server.enqueue(FakeReply::stalled(envelope_with_result(kTable), 40));
     auto points = fetch("500@10", utc(2024, 1, 1), utc(2024, 1, 2), 300ms);
     ASSERT_FALSE(points.ok());
-    EXPECT_TRUE(points.error().is<HorizonsError::Http>());
+    EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Http);
     EXPECT_EQ(points.error().display().rfind("HTTP request failed: ", 0), 0u);
     EXPECT_NE(points.error().display().find("timed out"), std::string::npos)
         << points.error().display();
@@ -234,7 +234,7 @@ TEST_F(HorizonsClientTest, TransportFailureIsNotRetried) {
     auto points =
         fetch_horizons_vectors(*c, "500@10", "1d", "m1", utc(2024, 1, 1), utc(2024, 1, 2), -31);
     ASSERT_FALSE(points.ok());
-    EXPECT_TRUE(points.error().is<HorizonsError::Http>());
+    EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Http);
     EXPECT_TRUE(logs.messages(log::kHorizonsTarget).empty());
 }
 
@@ -271,7 +271,7 @@ TEST_F(HorizonsClientTest, ThreeNarrowingRangeErrorsEndTheCall) {
     }
     auto points = fetch("500@10", utc(2019, 6, 1), utc(2021, 1, 1));
     ASSERT_FALSE(points.ok());
-    EXPECT_TRUE(points.error().is<HorizonsError::Api>());
+    EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Api);
     EXPECT_EQ(points.error().display(),
               "Horizons API returned an error: Horizons range retry limit exceeded for m1");
     EXPECT_EQ(server.request_count(), 3u);

@@ -121,6 +121,26 @@ TEST(ParseVectorTable, ErrorsAndEdgeLayouts) {
          "Failed to parse Horizons response: Missing label 'Z ' in:  X = 1.0 Y = 2.0"},
         {"bad velocity", table({kDate1, kPos1, " VX= 1.0 VY= 1e VZ= 2.0"}),
          "Failed to parse Horizons response: Float parse error '1e': invalid float literal"},
+        // Tables of other kinds than positions and velocities with labels.
+        {"light time and range lines after each sample",
+         table({kDate1, kPos1, kVel1, " LT= 4.3E+02 RG= 1.3E+08 RR=-2.1E+01", kDate2, kPos2, kVel2,
+                " LT= 4.4E+02 RG= 1.3E+08 RR=-2.0E+01"}),
+         "Failed to parse Horizons response: No 'A.D.' in date line:  LT= 4.3E+02 RG= 1.3E+08 "
+         "RR=-2.1E+01"},
+        {"positions without labels",
+         table({kDate1, "  -2.6E+07  1.3E+08  5.6E+07", kDate2, "   1.0E+00  2.0E+00  3.0E+00"}),
+         "Failed to parse Horizons response: Missing label 'X ' in:   -2.6E+07  1.3E+08  5.6E+07"},
+        {"orbital elements",
+         table({kDate1, " EC= 1.9E-01 QR= 7.5E-01 IN= 3.3E+00", " OM= 2.0E+02 W = 1.2E+02",
+                " N = 1.1E+00 MA= 3.0E+02 TA= 2.9E+02"}),
+         "Failed to parse Horizons response: Missing label 'X ' in:  EC= 1.9E-01 QR= 7.5E-01 IN= "
+         "3.3E+00"},
+        {"comma-separated rows",
+         table({"2460310.500000000, A.D. 2024-Jan-01 00:00:00.0000, -2.6E+07, 1.3E+08,",
+                "2460311.500000000, A.D. 2024-Jan-02 00:00:00.0000, 1.0E+00, 2.0E+00,",
+                "2460312.500000000, A.D. 2024-Jan-03 00:00:00.0000, 4.0E+00, 5.0E+00,"}),
+         "Failed to parse Horizons response: Date parse error '2024-Jan-01 00:00:00.0000, "
+         "-2.6E+07, 1.3E+08,': trailing input"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(error_display(parse_vector_table(c.text, "m")), c.expected) << c.name;
@@ -131,7 +151,7 @@ TEST(ParseVectorTable, DateAtTheEdgeOfTheRangeIsAnError) {
     auto points =
         parse_vector_table(table({"x = A.D. -262143-Jan-01 00:00:00.0000 TDB", kPos1, kVel1}), "m");
     ASSERT_FALSE(points.ok());
-    EXPECT_TRUE(points.error().is<HorizonsError::Parse>());
+    EXPECT_TRUE(points.error().kind == HorizonsError::Kind::Parse);
 }
 
 TEST(VectorTableLines, KeepsNonBlankLinesUntrimmed) {
@@ -155,6 +175,8 @@ TEST(ParseLabeledValue, ReadsTheNumberAfterTheLabel) {
         {" X =1. Y =.5", "X ", 1.0},
         {" X =1. Y =.5", "Y ", 0.5},
         {" X = 7e-3\t", "X ", 0.007},
+        {" X =-7.318402716553094E+07 Y =", "X ", -7.318402716553094E+07},
+        {" VZ=-2.864150937115826E-01", "VZ", -2.864150937115826E-01},
         {" X =\xC2\xA0\x31.5\xE2\x80\x83Y", "X ", 1.5},
         {" VX= 1.0 X = 2.0", "VX", 1.0},
         {" X = -inf", "X ", -INFINITY},
@@ -192,7 +214,7 @@ TEST(ParseLabeledValue, Errors) {
     for (const auto& c : bad) {
         auto v = parse_labeled_value(c.line, c.label);
         ASSERT_FALSE(v.ok()) << c.line;
-        EXPECT_TRUE(v.error().is<HorizonsError::Parse>());
+        EXPECT_TRUE(v.error().kind == HorizonsError::Kind::Parse);
         EXPECT_EQ(v.error().display(),
                   "Failed to parse Horizons response: " + std::string(c.expected));
     }

@@ -144,7 +144,7 @@ Lines attributes(std::string_view tag) {
         if (*a) {
             out.push_back(std::string(a->value().name) + "=" + std::string(a->value().raw_value));
         } else {
-            out.push_back("!" + std::string(describe(a->error())));
+            out.push_back("!" + std::string(display(a->error())));
         }
     }
     return out;

@@ -197,7 +197,7 @@ Result<Local, Error> read_local(Cursor& c) {
 
 }  // namespace
 
-std::string_view message(DateTimeParseError error) {
+std::string_view display(DateTimeParseError error) {
     switch (error) {
         case Error::OutOfRange:
             return "input is out of range";

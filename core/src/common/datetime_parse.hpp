@@ -24,7 +24,7 @@ enum class DateTimeParseError {
     Impossible,  // "no possible date and time matching input"
 };
 
-std::string_view message(DateTimeParseError error);
+std::string_view display(DateTimeParseError error);
 
 Result<UtcDateTime, DateTimeParseError> parse_date_time(std::string_view text);
 

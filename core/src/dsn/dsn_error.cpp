@@ -3,9 +3,13 @@
 namespace vantorel {
 
 std::string DsnError::display() const {
-    if (const auto* h = std::get_if<Http>(&value))
-        return "HTTP request failed: " + h->error.display();
-    return "Failed to parse DSN XML: " + std::get<Parse>(value).message;
+    switch (kind) {
+        case Kind::Http:
+            return "HTTP request failed: " + http_error.display();
+        case Kind::Parse:
+            break;
+    }
+    return "Failed to parse DSN XML: " + text;
 }
 
 }  // namespace vantorel

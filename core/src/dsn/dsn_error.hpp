@@ -1,27 +1,21 @@
 #pragma once
 // The error of the DSN feed road: the request failed, or the reply could not be read as the feed.
+#include <cstdint>
 #include <string>
-#include <variant>
 
 #include "http/http_client.hpp"
 
 namespace vantorel {
 
 struct DsnError {
-    struct Http {
-        http::Error error;
-    };
-    struct Parse {
-        std::string message;
-    };
+    enum class Kind : uint8_t { Http, Parse };
 
-    std::variant<Http, Parse> value;
+    Kind kind = Kind::Parse;
+    http::Error http_error;  // Kind::Http: the HTTP client's error
+    std::string text;        // Kind::Parse: what could not be read
 
-    static DsnError http(http::Error error) { return DsnError{Http{std::move(error)}}; }
-    static DsnError parse(std::string message) { return DsnError{Parse{std::move(message)}}; }
-
-    bool is_http() const { return value.index() == 0; }
-    bool is_parse() const { return value.index() == 1; }
+    static DsnError http(http::Error error) { return DsnError{Kind::Http, std::move(error), {}}; }
+    static DsnError parse(std::string text) { return DsnError{Kind::Parse, {}, std::move(text)}; }
 
     // "HTTP request failed: ..." or "Failed to parse DSN XML: ...".
     std::string display() const;

@@ -32,23 +32,23 @@ Result<Points, HorizonsError> fetch_vectors_once(const HorizonsClient& client,
     auto reply = client.http.get(request);
     if (!reply) {
         if (reply.error().kind == http::ErrorKind::BodyTooLarge) {
-            return err(HorizonsError::Parse{std::string(kTooLarge)});
+            return err(HorizonsError::parse(std::string(kTooLarge)));
         }
-        return err(HorizonsError::Http{std::move(reply).error()});
+        return err(HorizonsError::http(std::move(reply).error()));
     }
     // Any status goes on: an error page is read like any other reply.
     const http::Response& response = *reply;
     if ((response.content_length && *response.content_length > kHorizonsBodyLimit) ||
         response.body.size() > kHorizonsBodyLimit) {
-        return err(HorizonsError::Parse{std::string(kTooLarge)});
+        return err(HorizonsError::parse(std::string(kTooLarge)));
     }
 
     auto envelope = parse_horizons_response(response.body);
     if (!envelope) {
-        return err(HorizonsError::Parse{"JSON parse error: " + envelope.error().display()});
+        return err(HorizonsError::parse("JSON parse error: " + envelope.error().display()));
     }
-    if (envelope->message) return err(HorizonsError::Api{std::move(*envelope->message)});
-    if (!envelope->result) return err(HorizonsError::Parse{"No 'result' field in response"});
+    if (envelope->message) return err(HorizonsError::api(std::move(*envelope->message)));
+    if (!envelope->result) return err(HorizonsError::parse("No 'result' field in response"));
 
     auto points = parse_vector_table(*envelope->result, label);
     if (!points) return points;
@@ -76,7 +76,7 @@ Result<std::string, HorizonsError> horizons_query(std::string_view center, std::
     const auto start_tdb = utc_to_tdb(start);
     const auto stop_tdb = utc_to_tdb(stop);
     if (!start_tdb || !stop_tdb) {
-        return err(HorizonsError::Parse{"Time window outside the supported date range"});
+        return err(HorizonsError::parse("Time window outside the supported date range"));
     }
     const std::string command_text = std::to_string(command);
     const std::string start_text = format_quoted_seconds(*start_tdb);
@@ -102,19 +102,18 @@ Result<Points, HorizonsError> fetch_horizons_vectors(const HorizonsClient& clien
     for (int attempt = 1;; ++attempt) {
         auto points = fetch_vectors_once(client, center, step, label, start, stop, command);
         if (points.ok()) return points;
-        const HorizonsError::Api* api = points.error().api();
-        if (api == nullptr) return points;
+        if (points.error().kind != HorizonsError::Kind::Api) return points;
+        const std::string& text = points.error().text;
 
         // Horizons names the first or last date it has; ask again inside it.
         bool narrowed = false;
-        if (const auto first = parse_date_after(api->text, "prior to A.D. ");
-            first && *first > start) {
+        if (const auto first = parse_date_after(text, "prior to A.D. "); first && *first > start) {
             if (const auto s = shift_nanos(*first, kNarrowingNanos)) {
                 start = *s;
                 narrowed = true;
             }
         }
-        if (const auto last = parse_date_after(api->text, "after A.D. "); last && *last < stop) {
+        if (const auto last = parse_date_after(text, "after A.D. "); last && *last < stop) {
             if (const auto s = shift_nanos(*last, -kNarrowingNanos)) {
                 stop = *s;
                 narrowed = true;
@@ -125,8 +124,8 @@ Result<Points, HorizonsError> fetch_horizons_vectors(const HorizonsClient& clien
                                             ", retrying [" + format_utc_instant(start) +
                                             " \u2192 " + format_utc_instant(stop) + "]");
         if (attempt == kHorizonsMaxRequests) {
-            return err(HorizonsError::Api{"Horizons range retry limit exceeded for " +
-                                          std::string(label)});
+            return err(HorizonsError::api("Horizons range retry limit exceeded for " +
+                                          std::string(label)));
         }
     }
 }

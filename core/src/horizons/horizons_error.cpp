@@ -3,12 +3,15 @@
 namespace vantorel {
 
 std::string HorizonsError::display() const {
-    if (const auto* e = std::get_if<Http>(&value))
-        return "HTTP request failed: " + e->error.message;
-    if (const auto* e = std::get_if<Parse>(&value)) {
-        return "Failed to parse Horizons response: " + e->text;
+    switch (kind) {
+        case Kind::Http:
+            return "HTTP request failed: " + http_error.display();
+        case Kind::Parse:
+            return "Failed to parse Horizons response: " + text;
+        case Kind::Api:
+            break;
     }
-    return "Horizons API returned an error: " + std::get<Api>(value).text;
+    return "Horizons API returned an error: " + text;
 }
 
 }  // namespace vantorel

@@ -1,37 +1,33 @@
 #pragma once
 // The error of every Horizons operation: the exchange failed, the reply did not read, or the
 // service said no.
+#include <cstdint>
 #include <string>
-#include <variant>
 
 #include "http/http_client.hpp"
 
 namespace vantorel {
 
 struct HorizonsError {
-    struct Http {
-        http::Error error;
-    };
-    struct Parse {
-        std::string text;
-    };
-    struct Api {
-        std::string text;
-    };
+    enum class Kind : uint8_t { Http, Parse, Api };
 
-    HorizonsError(Http e) : value(std::move(e)) {}
-    HorizonsError(Parse e) : value(std::move(e)) {}
-    HorizonsError(Api e) : value(std::move(e)) {}
+    Kind kind = Kind::Parse;
+    http::Error http_error;  // Kind::Http: the HTTP client's error
+    std::string text;        // Kind::Parse: what could not be read; Kind::Api: the service's text
 
-    template <class V>
-    bool is() const {
-        return std::holds_alternative<V>(value);
+    static HorizonsError http(http::Error error) {
+        return HorizonsError{Kind::Http, std::move(error), {}};
     }
-    const Api* api() const { return std::get_if<Api>(&value); }
+    static HorizonsError parse(std::string text) {
+        return HorizonsError{Kind::Parse, {}, std::move(text)};
+    }
+    static HorizonsError api(std::string text) {
+        return HorizonsError{Kind::Api, {}, std::move(text)};
+    }
 
+    // "HTTP request failed: ...", "Failed to parse Horizons response: ..." or
+    // "Horizons API returned an error: ...".
     std::string display() const;
-
-    std::variant<Http, Parse, Api> value;
 };
 
 }  // namespace vantorel

@@ -19,7 +19,7 @@ constexpr std::string_view kTdbSuffix = "TDB";
 constexpr std::string_view kErrorKeywords[] = {"No ephemeris", "INPUT ERROR", "Cannot find"};
 
 HorizonsError parse_error(std::string text) {
-    return HorizonsError::Parse{std::move(text)};
+    return HorizonsError::parse(std::move(text));
 }
 
 std::string concat(std::initializer_list<std::string_view> parts) {
@@ -63,7 +63,7 @@ Result<std::vector<TrajectoryPoint>, HorizonsError> api_error_or_missing_start(
         }
         return false;
     });
-    if (found) return err(HorizonsError::Api{std::string(text::trim(*found))});
+    if (found) return err(HorizonsError::api(std::string(text::trim(*found))));
     return err(parse_error("Missing $$SOE marker"));
 }
 

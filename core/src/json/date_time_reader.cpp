@@ -16,7 +16,7 @@ Result<UtcDateTime, ReadError> read_date_time(Reader& r) {
     auto text = read_string(r);
     if (!text) return err(std::move(text).error());
     auto parsed = parse_date_time(*text);
-    if (!parsed) return err(r.error_consumed(std::string(message(parsed.error()))));
+    if (!parsed) return err(r.error_consumed(std::string(display(parsed.error()))));
     return *parsed;
 }
 

@@ -42,8 +42,8 @@ asio::awaitable<Fetched> fetch(const RefreshRoad& road, std::string center, std:
     };
     auto done = co_await runtime::run_blocking(road.pool, std::move(job));
     if (!done) {
-        co_return err(HorizonsError(HorizonsError::Http{
-            http::Error{http::ErrorKind::Transfer, "request could not be run"}}));
+        co_return err(HorizonsError::http(
+            http::Error{http::ErrorKind::Transfer, "request could not be run"}));
     }
     co_return std::move(*done);
 }

@@ -11,7 +11,7 @@ using detail::kName;
 using detail::kNameStart;
 using detail::kSpace;
 
-std::string_view describe(AttributeError error) {
+std::string_view display(AttributeError error) {
     switch (error) {
         case AttributeError::InvalidName:
             return "invalid attribute name";

@@ -27,7 +27,7 @@ enum class AttributeError : uint8_t {
     DuplicateName,  // a name already seen in this tag; the first one stands
 };
 
-std::string_view describe(AttributeError error);
+std::string_view display(AttributeError error);
 
 class AttributeIterator {
   public:

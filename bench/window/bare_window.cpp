@@ -6,9 +6,9 @@
 //
 //   bare_window [--page FILE] [--paint-only]
 //
-// --page serves FILE instead (bench/repaint_cost.mjs: pages that change something at a set rate;
-// such a page posts "first-paint" itself). --paint-only renders as the program does on a machine
-// without a GPU render node: no compositing, no accelerated canvas.
+// --page serves FILE instead (bench/window/repaint_cost.mjs: pages that change something at a set
+// rate; such a page posts "first-paint" itself). --paint-only renders as the program does on a
+// machine without a GPU render node: no compositing, no accelerated canvas.
 #include <gtk/gtk.h>
 #include <time.h>
 #include <webkit2/webkit2.h>

@@ -5,7 +5,7 @@
 // PSS of the process tree (UI, web and network processes) and the CPU time the tree used over the
 // settling time. Prints every run, the medians and the ratios to the bare window.
 //
-//   node bench/whole_program.mjs --app build/app/vantorel_bench --bare build/bench/bare_window \
+//   node bench/window/whole_program.mjs --app build/bench/vantorel_bench --bare build/bench/bare_window \
 //        [--runs 5] [--settle 30] [--json results.json]
 //
 // Both programs print "bench: first-paint <CLOCK_MONOTONIC ns>". Without a display the script
@@ -16,7 +16,7 @@ import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { loopbackEnv, startFakeServices } from '../../app/tests/e2e/fake_services.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { commandName, memoryRollupKiB, tree } from './process_tree.mjs';
 import { median, startPainted, stopTree } from './window_run.mjs';
@@ -28,7 +28,7 @@ function options(argv) {
     const get = optionGetter(argv);
     return {
         app: get('--app'),
-        bare: get('--bare', join(here, '..', 'build', 'bench', 'bare_window')),
+        bare: get('--bare', join(here, '..', '..', 'build', 'bench', 'bare_window')),
         runs: Number(get('--runs', 5)),
         settle: Number(get('--settle', 30)),
         json: get('--json'),

@@ -1,5 +1,5 @@
 // What the web view costs to show a change, the floor under the program's cost while it sits
-// open. The bare window (bench/bare_window.cpp, --paint-only: painted as the program paints on a
+// open. The bare window (bench/window/bare_window.cpp, --paint-only: painted as the program paints on a
 // machine without a GPU render node) shows small pages that change one thing at a set rate: a
 // text, an element's opacity, a fill on a canvas, a paused animation's time. Each start is
 // measured over `settle` seconds after `skip` seconds from its first paint, alternated in one run,
@@ -7,14 +7,14 @@
 // process tree, its UI and web processes, and the display link's thread (the UI process thread
 // that ticks at the display's rate while the web view asks for frames).
 //
-//   node bench/repaint_cost.mjs --bare build/bench/bare_window [--app build/bench/vantorel_bench]
+//   node bench/window/repaint_cost.mjs --bare build/bench/bare_window [--app build/bench/vantorel_bench]
 //        [--runs 3] [--skip 10] [--settle 30]
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
+import { loopbackEnv, startFakeServices } from '../../app/tests/e2e/fake_services.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { commandName, threadTicks, tree } from './process_tree.mjs';
 import { median, startPainted, stopTree } from './window_run.mjs';
@@ -60,7 +60,7 @@ const PAGES = {
 function options(argv) {
     const get = optionGetter(argv);
     return {
-        bare: get('--bare', join(here, '..', 'build', 'bench', 'bare_window')),
+        bare: get('--bare', join(here, '..', '..', 'build', 'bench', 'bare_window')),
         app: get('--app'),
         runs: Number(get('--runs', 3)),
         skip: Number(get('--skip', 10)),

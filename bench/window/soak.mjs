@@ -5,7 +5,7 @@
 // process the lowest value in minutes 10-20 and in minutes 50-60 (scaled to the run's length
 // when it is shorter), and each process's peak-to-floor swing from minute 10 on.
 //
-//   node bench/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
+//   node bench/window/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
 //        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json] [--gc-log]
 //
 // With --gc-log the web engine logs its garbage collections, and the script lists those of the
@@ -18,8 +18,8 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { loadavg, tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 
-import { loopbackEnv, startFakeServices } from '../app/tests/e2e/fake_services.mjs';
-import { newSession, startDriver } from '../app/tests/e2e/webdriver.mjs';
+import { loopbackEnv, startFakeServices } from '../../app/tests/e2e/fake_services.mjs';
+import { newSession, startDriver } from '../../app/tests/e2e/webdriver.mjs';
 import { ensureDisplay, optionGetter, sleep } from './bench_cli.mjs';
 import { CollectionLog } from './gc_log.mjs';
 import { commandName, memoryRollupKiB, processTable, tree } from './process_tree.mjs';

@@ -13,6 +13,7 @@
 #include "json/writer.hpp"
 #include "missions/live_records_writer.hpp"
 #include "missions/mission_writer.hpp"
+#include "support/mission_builder.hpp"
 
 namespace vantorel {
 namespace {
@@ -39,16 +40,15 @@ std::vector<Mission> make_missions(size_t count) {
     std::mt19937_64 rng(7);
     std::vector<Mission> out;
     for (size_t i = 0; i < count; ++i) {
-        Mission m;
-        m.id = "mission-" + std::to_string(i);
-        m.name = "Mission " + std::to_string(i);
+        Mission m = testing::sample_mission("mission-" + std::to_string(i))
+                        .name("Mission " + std::to_string(i))
+                        .naif_id(-static_cast<int32_t>(i + 1))
+                        .type(static_cast<MissionType>(i % 7))
+                        .launch(instant(rng));
         m.agency = "NASA/JPL";
         m.spacecraft = "Spacecraft " + std::to_string(i);
-        m.naif_id = -static_cast<int32_t>(i + 1);
         m.dsn_target_name = "T" + std::to_string(i);
         m.status = static_cast<MissionStatus>(i % 7);
-        m.mission_type = static_cast<MissionType>(i % 7);
-        m.launch_date = instant(rng);
         m.launch_vehicle = "Atlas V 551";
         m.launch_site = "SLC-41, Cape Canaveral";
         m.destination = "Jupiter (polar orbit)";
