@@ -5,7 +5,7 @@ import { setText } from './dom.js';
 // The real feed has three stations and some fifteen rows, a few dozen at the busiest. A status
 // may hold tens of thousands (as many as fit in the native side's bound), and laying out all of
 // them would block the page for seconds; what is past this many lines is counted instead.
-export const DSN_LINES_MAX = 200;
+export const DSN_LINES_MAX = 100;
 
 const notes = new WeakMap();
 

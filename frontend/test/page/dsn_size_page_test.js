@@ -161,15 +161,15 @@ describe('DSN statuses at the size bound', () => {
   });
 
   const counts = [
-    ['45,000 empty stations', 'stations', { stations: 200, rows: 0, contacts: 0, notes: ['… 44800 more stations'] }],
+    ['45,000 empty stations', 'stations', { stations: 100, rows: 0, contacts: 0, notes: ['… 44900 more stations'] }],
     [
       '7,480 rows of one station tracking Artemis II',
       'rows',
-      { stations: 1, rows: 199, contacts: 199, notes: ['… 7281 more rows', '… 7281 more contacts'] },
+      { stations: 1, rows: 99, contacts: 99, notes: ['… 7381 more rows', '… 7381 more contacts'] },
     ],
   ];
   for (const [what, kind, drawn] of counts) {
-    test(`${what}: the drawer draws its first 200 lines and counts the rest, without a long task`, async (t) => {
+    test(`${what}: the drawer draws its first 100 lines and counts the rest, without a long task`, async (t) => {
       const { page, card, errors, context } = await bootShellPage(session);
       await page.click('#dsn-toggle');
       const shown = await deliverRounds(page, kind);
