@@ -173,6 +173,9 @@ describe('DSN statuses at the size bound', () => {
       const { page, card, errors, context } = await bootShellPage(session);
       await page.click('#dsn-toggle');
       const shown = await deliverRounds(page, kind);
+      // The drawer's end, where the note counts what is not drawn.
+      await page.locator('#dsn-drawer').evaluate((el) => (el.scrollTop = el.scrollHeight));
+      await page.locator('#dsn-panel').screenshot({ path: screenshotPath(`page-1400x900-dsn-${kind}-end.png`) });
       const opened = await openPanelRounds(page, card);
       await card('artemis-2').locator('.card-details-btn').click();
       await page.waitForTimeout(400); // the panel slides in
