@@ -1,6 +1,7 @@
 // The mission cards of the sidebar, updated in place from the page state, and their clicks.
 import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
+  displayText,
   formatCountdown,
   formatDistance,
   formatDuration,
@@ -69,7 +70,7 @@ function updateMetrics(card, mission, points) {
 
 function dsnText(contacts) {
   const [first] = contacts;
-  let text = `DSN: ${first.station} ${first.dish}`;
+  let text = `DSN: ${displayText(first.station)} ${displayText(first.dish)}`;
   if (contacts.length > 1) text += ` +${contacts.length - 1}`;
   if (isFiniteNumber(first.rtlt) && first.rtlt !== 0) text += ` · ${formatDuration(first.rtlt)} RTLT`;
   return text;

@@ -5,6 +5,7 @@ import {
 } from './dom.js';
 import {
   MISSING,
+  displayText,
   formatCountdown,
   formatDistance,
   formatDuration,
@@ -26,6 +27,7 @@ import {
 import { createNameLine, updateNameLine } from './milestone_line.js';
 import { hideDetail } from './detail_visibility.js';
 import { isPressKey } from './press_keys.js';
+import { DSN_LINES_MAX, showRest } from './list_limit.js';
 
 const SWIPE_CLOSE_PX = 40;
 
@@ -75,8 +77,8 @@ function createContact(doc) {
 }
 
 function updateContact(row, contact) {
-  setText(row.dish, String(contact.dish));
-  setText(row.station, String(contact.station));
+  setText(row.dish, displayText(contact.dish));
+  setText(row.station, displayText(contact.station));
   const rtlt = contact.rtlt;
   setText(row.rtlt, isFiniteNumber(rtlt) && rtlt !== 0 ? formatDuration(rtlt) : MISSING);
 }
@@ -226,7 +228,10 @@ function updatePanel(panel, parts, mission, points, dsnStatus) {
   const shown = [parts.handle, parts.header, parts.overview.root, parts.state.root];
   const contacts = dsnContactsFor(mission.dsn_target_name, dsnStatus);
   if (contacts.length) {
-    syncList(parts.contacts.root, contacts, createContact, updateContact, parts.contacts.title);
+    // As in the drawer, a status of thousands of contacts draws its first lines and counts the rest.
+    const rows = contacts.length > DSN_LINES_MAX ? contacts.slice(0, DSN_LINES_MAX - 1) : contacts;
+    syncList(parts.contacts.root, rows, createContact, updateContact, parts.contacts.title);
+    showRest(parts.contacts.root, contacts.length - rows.length, 'contacts');
     shown.push(parts.contacts.root);
   }
   if (mission.crew.length) {

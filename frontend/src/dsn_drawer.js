@@ -1,8 +1,11 @@
 // The Deep Space Network drawer: one block per station, one row per dish and target, updated in
-// place.
+// place. Its texts are cut to a length no real name reaches, and it draws at most DSN_LINES_MAX
+// lines (station headers and rows), with a note counting the rest.
 import { createPiece, element, setChildren, setClass, setText, syncList, updatePiece } from './dom.js';
+import { DSN_LINES_MAX, showRest } from './list_limit.js';
 import {
   MISSING,
+  displayText,
   formatDataRate,
   formatDistance,
   formatDuration,
@@ -22,7 +25,7 @@ const present = (v) => isFiniteNumber(v) && v !== 0;
 // The details line's values, in order; a value that is missing is left out.
 export function dishDetails(row) {
   const items = [];
-  if (row.band != null && row.band !== '') items.push(String(row.band));
+  if (row.band != null && row.band !== '') items.push(displayText(row.band));
   if (present(row.downlink_rate_bps)) items.push(formatDataRate(row.downlink_rate_bps));
   if (isFiniteNumber(row.signal_power_dbm)) items.push(`${plainDecimal(row.signal_power_dbm)} dBm`);
   items.push(formatDistance(row.range_km));
@@ -47,9 +50,9 @@ function createDish(doc) {
 function updateDish(dish, row) {
   const active = row.target != null;
   setClass(dish.root, active ? 'dsn-dish active' : 'dsn-dish idle');
-  setText(dish.name, String(row.dish));
+  setText(dish.name, displayText(row.dish));
   setText(dish.indicator, active ? '▲' : '─');
-  setText(dish.target, active ? String(row.target) : '');
+  setText(dish.target, active ? displayText(row.target) : '');
   const hasDetails = active && isFiniteNumber(row.range_km) && row.range_km > 0;
   if (hasDetails) syncList(dish.details, dishDetails(row), createDetail, updateDetail);
   setChildren(dish.root, hasDetails ? [dish.main, dish.details] : [dish.main]);
@@ -64,13 +67,27 @@ function createStation(doc) {
   return { root, header, name, count: element(doc, 'span', 'dsn-active-count') };
 }
 
-function updateStation(station, record) {
-  setText(station.name, String(record.name));
+function updateStation(station, { record, rows }) {
+  setText(station.name, displayText(record.name));
   let active = 0;
   for (const row of record.dishes) if (row.target != null) active += 1;
   if (active > 0) setText(station.count, `${active} active`);
   setChildren(station.header, active > 0 ? [station.name, station.count] : [station.name]);
-  syncList(station.root, record.dishes, createDish, updateDish, station.header);
+  syncList(station.root, rows, createDish, updateDish, station.header);
+  showRest(station.root, record.dishes.length - rows.length, 'rows');
+}
+
+// The stations to draw, each with the rows to draw of it, within DSN_LINES_MAX lines.
+function linesToDraw(stations) {
+  const shown = [];
+  let left = DSN_LINES_MAX;
+  for (const record of stations) {
+    if (left === 0) break;
+    const rows = record.dishes.length < left ? record.dishes : record.dishes.slice(0, left - 1);
+    left -= 1 + rows.length;
+    shown.push({ record, rows });
+  }
+  return shown;
 }
 
 // Draws `status` into the drawer; does nothing when the page lacks it.
@@ -80,5 +97,7 @@ export function drawDsnDrawer(doc, status) {
   doc.getElementById('dsn-title')?.classList.remove('dsn-no-data');
   const stamp = doc.getElementById('dsn-timestamp');
   if (stamp) setText(stamp, dsnTimeOfDay(status.timestamp));
-  syncList(stations, status.stations, createStation, updateStation);
+  const shown = linesToDraw(status.stations);
+  syncList(stations, shown, createStation, updateStation);
+  showRest(stations, status.stations.length - shown.length, 'stations');
 }

@@ -52,6 +52,28 @@ export function parseTime(text) {
   return Date.parse(s) + leap;
 }
 
+// The most characters a text of the DSN status shows. Real ones are short: station names like
+// "Goldstone", dish names like "DSS14", spacecraft codes like "EM2", bands like "Ka"; the
+// targets are the mission list's codes, and mission names reach some forty characters. Past
+// this a text is no name but a fault of the feed, and laying it out whole would freeze the page.
+export const DISPLAY_TEXT_MAX = 64;
+
+// `value` as a text of at most DISPLAY_TEXT_MAX characters (code points, so a pair of surrogates
+// is never split): a longer one keeps its first DISPLAY_TEXT_MAX - 1 and ends in "…". Reads no
+// more of the text than it keeps.
+export function displayText(value) {
+  const text = String(value);
+  if (text.length <= DISPLAY_TEXT_MAX) return text;
+  let at = 0;
+  let cut = 0;
+  for (let count = 0; at < text.length; count += 1) {
+    if (count === DISPLAY_TEXT_MAX - 1) cut = at;
+    if (count === DISPLAY_TEXT_MAX) return `${text.slice(0, cut)}…`;
+    at += text.codePointAt(at) > 0xffff ? 2 : 1;
+  }
+  return text;
+}
+
 export function escapeHtml(text) {
   return String(text)
     .replace(/&/g, '&amp;')

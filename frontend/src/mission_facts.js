@@ -35,18 +35,30 @@ export function accelMagnitude(kmS2) {
   return `${fixed(Math.abs(kmS2) * 1000, 4)} m/s²`;
 }
 
-// Every dish row tracking the mission, in the status's order.
-export function dsnContactsFor(targetName, status) {
-  if (!status) return [];
-  const contacts = [];
+const contactIndexes = new WeakMap();
+
+// The status's contacts by target, made at its first look-up and kept beside it (the status is
+// not changed), so the cards of a redraw read its rows once between them.
+function contactIndex(status) {
+  let index = contactIndexes.get(status);
+  if (index) return index;
+  index = new Map();
   for (const station of status.stations) {
     for (const row of station.dishes) {
-      if (row.target === targetName) {
-        contacts.push({ dish: row.dish, station: station.name, rtlt: row.rtlt_seconds });
-      }
+      if (row.target == null) continue;
+      let contacts = index.get(row.target);
+      if (!contacts) index.set(row.target, (contacts = []));
+      contacts.push({ dish: row.dish, station: station.name, rtlt: row.rtlt_seconds });
     }
   }
-  return contacts;
+  contactIndexes.set(status, index);
+  return index;
+}
+
+// Every dish row tracking the mission, in the status's order. The list is shared: read it only.
+export function dsnContactsFor(targetName, status) {
+  if (!status) return [];
+  return contactIndex(status).get(targetName) ?? [];
 }
 
 // A milestone whose time has come counts as completed whatever its stored status.

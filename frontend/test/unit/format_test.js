@@ -2,6 +2,8 @@ import assert from 'node:assert/strict';
 import { afterEach, beforeEach, mock, test } from 'node:test';
 
 import {
+  DISPLAY_TEXT_MAX,
+  displayText,
   escapeHtml,
   formatClock,
   formatCountdown,
@@ -97,6 +99,29 @@ test('escapeHtml escapes the ampersand first, so an entity is escaped once more'
   assert.equal(escapeHtml('<b>"Tom" & \'Jerry\'</b>'), '&lt;b&gt;&quot;Tom&quot; &amp; &#39;Jerry&#39;&lt;/b&gt;');
   assert.equal(escapeHtml('&lt;'), '&amp;lt;');
   assert.equal(escapeHtml('Mars — “Jezero” ▲'), 'Mars — “Jezero” ▲');
+});
+
+test('displayText cuts a text past DISPLAY_TEXT_MAX characters with "…", never inside a character', () => {
+  const max = DISPLAY_TEXT_MAX;
+  const rocket = '\u{1F680}'; // two UTF-16 units, one character
+  const cases = [
+    ['Goldstone', 'Goldstone'],
+    ['', ''],
+    [42, '42'],
+    [null, 'null'],
+    ['a'.repeat(max), 'a'.repeat(max)],
+    ['a'.repeat(max + 1), `${'a'.repeat(max - 1)}…`],
+    ['W'.repeat(1_000_000), `${'W'.repeat(max - 1)}…`],
+    // Longer than the maximum in units, not in characters: kept whole.
+    [rocket.repeat(max), rocket.repeat(max)],
+    [rocket.repeat(max + 1), `${rocket.repeat(max - 1)}…`],
+    [`${'a'.repeat(max - 2)}${rocket}bc`, `${'a'.repeat(max - 2)}${rocket}…`],
+  ];
+  for (const [input, shown] of cases) {
+    assert.equal(displayText(input), shown, String(input).slice(0, 80));
+  }
+  // Cut before escaping, an entity stays whole.
+  assert.equal(escapeHtml(displayText(`${'&'.repeat(max)}<`)), `${'&amp;'.repeat(max - 1)}…`);
 });
 
 test('parseTime reads stamps with up to nine fraction digits', () => {
