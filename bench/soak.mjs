@@ -7,13 +7,15 @@
 //
 //   node bench/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
 //        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json] [--gc-log]
-//        [--compressed [--cycles 60]]
+//        [--compressed [--cycles 60]] [--no-clicks]
 //
 // With --compressed the trajectory refresh runs every minute and the missions configuration
 // every two minutes (the loopback build's test periods); the run then lasts until --cycles
 // refresh runs (60 by default) have started, and the summary takes cycles 10-20 and 50-60 (in
 // proportion for fewer) instead of minutes. A refresh run is counted at its first request (the
 // first mission's track).
+//
+// With --no-clicks the start selection stays, and with it the five-minute refresh of its track.
 //
 // With --gc-log the web engine logs its garbage collections, and the script lists those of the
 // page's heap (its size before and after each), which tells the collector's saw-tooth from a
@@ -43,6 +45,7 @@ function options(argv) {
         json: get('--json'),
         gcLog: argv.includes('--gc-log'),
         compressed: argv.includes('--compressed'),
+        clicks: !argv.includes('--no-clicks'),
         cycles: Number(get('--cycles', 60)),
     };
 }
@@ -153,6 +156,7 @@ async function main() {
                 .map(([role, v]) => `${role} ${mib(v).toFixed(1)} MiB (pid ${roles[role]})`)
                 .join(', ') + `; DSN ${dsnTime || '-'}`);
             if (opt.compressed ? cycle > opt.cycles : minute === opt.minutes) break;
+            if (!opt.clicks) continue;
             // A click that fails is noted; the run goes on with the next one.
             await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`)
                 .catch((e) => console.log(`minute ${minute}: the card click failed: ${e.message}`));
