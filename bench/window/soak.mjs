@@ -7,6 +7,15 @@
 //
 //   node bench/window/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
 //        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json] [--gc-log]
+//        [--compressed [--cycles 60]] [--no-clicks]
+//
+// With --compressed the trajectory refresh runs every minute and the missions configuration
+// every two minutes (the loopback build's test periods); the run then lasts until --cycles
+// refresh runs (60 by default) have started, and the summary takes cycles 10-20 and 50-60 (in
+// proportion for fewer) instead of minutes. A refresh run is counted at its first request (the
+// first mission's track).
+//
+// With --no-clicks the start selection stays, and with it the five-minute refresh of its track.
 //
 // With --gc-log the web engine logs its garbage collections, and the script lists those of the
 // page's heap (its size before and after each), which tells the collector's saw-tooth from a
@@ -35,6 +44,9 @@ function options(argv) {
         minutes: Number(get('--minutes', 60)),
         json: get('--json'),
         gcLog: argv.includes('--gc-log'),
+        compressed: argv.includes('--compressed'),
+        clicks: !argv.includes('--no-clicks'),
+        cycles: Number(get('--cycles', 60)),
     };
 }
 
@@ -53,6 +65,18 @@ function changingFeed(n, fixture) {
         (_, v) => `dataRate="${Number(v) === 0 ? 0 : Number(v) * (1 + (n % 3) / 10)}"`);
 }
 
+// Refresh runs started so far: the first request of a run is the first mission's own track.
+const FIRST_TRACK = { COMMAND: '-1024', STEP_SIZE: '10m' };
+function refreshRuns(requests) {
+    let runs = 0;
+    for (const r of requests) {
+        if (!r.includes('horizons.api')) continue;
+        const q = new URL(r.slice(r.indexOf(' ') + 1), 'http://127.0.0.1').searchParams;
+        if (Object.entries(FIRST_TRACK).every(([k, v]) => q.get(k) === v)) runs++;
+    }
+    return runs;
+}
+
 // The program's processes under the driver, by role: the program itself ("ui"), its web and
 // network processes; others by their command name.
 function programProcesses(driverPid, programName) {
@@ -67,13 +91,14 @@ function programProcesses(driverPid, programName) {
 }
 
 const mib = (kib) => kib / 1024;
-const lowest = (samples, role, from, to) => {
-    const values = samples.filter((s) => s.minute >= from && s.minute <= to && s.kib[role] > 0)
+// Samples are placed by `at`: their minute, or in a compressed run their cycle.
+const lowest = (samples, at, role, from, to) => {
+    const values = samples.filter((s) => at(s) >= from && at(s) <= to && s.kib[role] > 0)
         .map((s) => s.kib[role]);
     return values.length ? Math.min(...values) : null;
 };
-const swing = (samples, role, from) => {
-    const values = samples.filter((s) => s.minute >= from && s.kib[role] > 0).map((s) => s.kib[role]);
+const swing = (samples, at, role, from) => {
+    const values = samples.filter((s) => at(s) >= from && s.kib[role] > 0).map((s) => s.kib[role]);
     return values.length ? Math.max(...values) - Math.min(...values) : null;
 };
 
@@ -91,6 +116,10 @@ async function main() {
     delete env.MISSIONS_CONFIG_PATH;
     delete env.MISSIONS_CONFIG_URL;
     if (opt.gcLog) env.JSC_logGC = '1';
+    if (opt.compressed) {
+        env.VANTOREL_TEST_TRAJECTORY_PERIOD_S = '60';
+        env.VANTOREL_TEST_MISSIONS_CONFIG_PERIOD_S = '120';
+    }
     const collections = new CollectionLog();
     let started = Date.now();
     const driver = await startDriver({ binary: opt.driver, env,
@@ -106,9 +135,10 @@ async function main() {
         await session.waitFor('the cards', `
             return document.querySelectorAll('#mission-list .mission-card[data-id]').length;`);
         started = Date.now();
-        console.log(`soak: ${opt.minutes} min of ${program}, load average ` +
+        const length = opt.compressed ? `${opt.cycles} refresh cycles` : `${opt.minutes} min`;
+        console.log(`soak: ${length} of ${program}, load average ` +
             `${load.start.map((x) => x.toFixed(2)).join(' ')}`);
-        for (let minute = 0; minute <= opt.minutes; minute++) {
+        for (let minute = 0; opt.compressed || minute <= opt.minutes; minute++) {
             await sleep(Math.max(0, started + minute * 60_000 - Date.now()));
             const roles = programProcesses(driverPid, programName);
             const kib = {};
@@ -118,11 +148,15 @@ async function main() {
             // The feed's time as the page shows it: a new one every poll.
             const dsnTime = await session.execute(
                 "return document.getElementById('dsn-timestamp')?.textContent ?? ''");
-            samples.push({ minute, pids: roles, kib, dsnTime });
-            console.log(`minute ${String(minute).padStart(2)}: ` + Object.entries(kib)
+            const cycle = refreshRuns(services.requests);
+            samples.push({ minute, cycle, pids: roles, kib, dsnTime });
+            console.log(`minute ${String(minute).padStart(2)}` +
+                (opt.compressed ? ` cycle ${String(cycle).padStart(2)}` : '') + ': ' +
+                Object.entries(kib)
                 .map(([role, v]) => `${role} ${mib(v).toFixed(1)} MiB (pid ${roles[role]})`)
                 .join(', ') + `; DSN ${dsnTime || '-'}`);
-            if (minute === opt.minutes) break;
+            if (opt.compressed ? cycle > opt.cycles : minute === opt.minutes) break;
+            if (!opt.clicks) continue;
             // A click that fails is noted; the run goes on with the next one.
             await session.clickOn(`.mission-card[data-id="${CARDS[minute % CARDS.length]}"]`)
                 .catch((e) => console.log(`minute ${minute}: the card click failed: ${e.message}`));
@@ -135,24 +169,28 @@ async function main() {
         rmSync(home, { recursive: true, force: true });
     }
 
-    // The two windows: minutes 10-20 and 50-60 of an hour, in proportion for a shorter run.
-    const at = (m) => Math.round(m * opt.minutes / 60);
+    // The two windows: minutes 10-20 and 50-60 of an hour, in proportion for a shorter run; in a
+    // compressed run cycles 10-20 and 50-60 of 60.
+    const span = opt.compressed ? opt.cycles : opt.minutes;
+    const at = (m) => Math.round(m * span / 60);
     const windows = [[at(10), at(20)], [at(50), at(60)]];
+    const unit = opt.compressed ? 'cycle' : 'min';
+    const place = opt.compressed ? (s) => s.cycle : (s) => s.minute;
     const roles = [...new Set(samples.flatMap((s) => Object.keys(s.kib)))];
     const summary = {};
-    console.log(`\nPrivate_Dirty over ${opt.minutes} min; load average ` +
+    console.log(`\nPrivate_Dirty over ${samples.at(-1)?.minute ?? 0} min; load average ` +
         `${load.end.map((x) => x.toFixed(2)).join(' ')} at the end`);
     for (const role of roles) {
-        const early = lowest(samples, role, ...windows[0]);
-        const late = lowest(samples, role, ...windows[1]);
-        const range = swing(samples, role, windows[0][0]);
+        const early = lowest(samples, place, role, ...windows[0]);
+        const late = lowest(samples, place, role, ...windows[1]);
+        const range = swing(samples, place, role, windows[0][0]);
         summary[role] = { lowestEarlyKiB: early, lowestLateKiB: late, swingKiB: range };
         const show = (v) => (v === null ? '-' : `${mib(v).toFixed(1)} MiB`);
-        console.log(`${role.padEnd(8)} lowest in min ${windows[0].join('-')}: ${show(early)}, ` +
-            `in min ${windows[1].join('-')}: ${show(late)}` +
+        console.log(`${role.padEnd(8)} lowest in ${unit} ${windows[0].join('-')}: ${show(early)}, ` +
+            `in ${unit} ${windows[1].join('-')}: ${show(late)}` +
             (early !== null && late !== null ? ` (${late >= early ? '+' : ''}` +
                 `${mib(late - early).toFixed(1)} MiB)` : '') +
-            `, peak to floor from min ${windows[0][0]}: ${show(range)}`);
+            `, peak to floor from ${unit} ${windows[0][0]}: ${show(range)}`);
     }
     const pageHeap = opt.gcLog ? collections.largestHeap() : [];
     if (opt.gcLog) {

@@ -12,6 +12,7 @@
 #include "common/fatal.hpp"
 #include "config/app_context.hpp"
 #include "config/frontend_tables.hpp"
+#include "shell/allocator_limits.hpp"
 #include "shell/logging.hpp"
 #include "shell/setup.hpp"
 #include "shell/standard_descriptors.hpp"
@@ -77,6 +78,7 @@ config::AppContext build_context_on_its_thread(config::EmbeddedAssets assets) {
 
 void main_entry(ShellSettings settings) {
     open_missing_standard_descriptors();
+    fix_allocator_thresholds();
     // Before any thread: the web processes inherit it.
     webview::prepare_render_environment();
     if (auto installed = install_logger(kMainLogFilter); !installed.ok())

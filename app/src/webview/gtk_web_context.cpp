@@ -5,6 +5,28 @@
 #include "webview/app_origin.hpp"
 
 namespace vantorel::webview {
+namespace {
+
+// WebKit's own memory-pressure handling in the web process: it measures the process's memory
+// every 30 s and, above the conservative share of the limit, releases the engine's caches at each
+// measurement. Its default limit lies at gigabytes, which the page never nears, so nothing
+// was ever released. 128 MiB at 0.33 releases from about 42 MiB on, a little above the page's
+// working floor of about 31 MiB. The strict share stays far above anything the page uses: held
+// there at every measurement (in a soak with a 60 MiB limit), the web process grew by about
+// 5 MiB a minute instead of shrinking.
+constexpr guint kWebProcessMemoryLimitMiB = 128;
+constexpr double kConservativeShare = 0.33;
+constexpr double kStrictShare = 0.9;
+
+WebKitMemoryPressureSettings* web_process_memory_settings() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, kWebProcessMemoryLimitMiB);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, kConservativeShare);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, kStrictShare);
+    return settings;
+}
+
+}  // namespace
 
 GtkWebContext::GtkWebContext(const config::AppContext& context)
     : server_(context.assets, context.config.csp) {}
@@ -26,7 +48,11 @@ Result<std::unique_ptr<GtkWebContext>, std::string> GtkWebContext::create(
                                                      nullptr));
     }
     if (!data) return err(std::string("cannot create the web view's data manager"));
-    self->context_ = adopt(webkit_web_context_new_with_website_data_manager(data.get()));
+    WebKitMemoryPressureSettings* memory = web_process_memory_settings();
+    self->context_ = adopt(
+        WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                        "memory-pressure-settings", memory, nullptr)));
+    webkit_memory_pressure_settings_free(memory);
     if (!self->context_) return err(std::string("cannot create the web context"));
     // The pages come from the embedded assets: no browsing caches.
     webkit_web_context_set_cache_model(self->context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
