@@ -1,6 +1,7 @@
 // The mission cards of the sidebar, updated in place from the page state, and their clicks.
 import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
+  accelMagnitude,
   displayText,
   formatCountdown,
   formatDistance,
@@ -12,7 +13,6 @@ import {
   statusLabel,
 } from './format.js';
 import {
-  accelMagnitude,
   dsnContactsFor,
   effectiveMilestoneStatus,
   frameWord,

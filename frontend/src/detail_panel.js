@@ -5,6 +5,7 @@ import {
 } from './dom.js';
 import {
   MISSING,
+  accelMagnitude,
   displayText,
   formatCountdown,
   formatDistance,
@@ -16,7 +17,6 @@ import {
   statusLabel,
 } from './format.js';
 import {
-  accelMagnitude,
   dsnContactsFor,
   effectiveMilestoneStatus,
   frameWord,

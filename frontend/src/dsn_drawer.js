@@ -4,21 +4,14 @@
 import { createPiece, element, setChildren, setClass, setText, syncList, updatePiece } from './dom.js';
 import { DSN_LINES_MAX, showRest } from './list_limit.js';
 import {
-  MISSING,
   displayText,
+  dsnTimeOfDay,
   formatDataRate,
   formatDistance,
   formatDuration,
   isFiniteNumber,
-  parseTime,
   plainDecimal,
 } from './format.js';
-
-// The status's time of day in UTC, "HH:MM:SS UTC"; MISSING when the stamp cannot be read.
-export function dsnTimeOfDay(timestamp) {
-  const ms = parseTime(timestamp);
-  return Number.isFinite(ms) ? `${new Date(ms).toISOString().slice(11, 19)} UTC` : MISSING;
-}
 
 const present = (v) => isFiniteNumber(v) && v !== 0;
 

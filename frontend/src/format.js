@@ -165,6 +165,37 @@ export function formatCountdown(launchDate, metSeconds, date) {
   return `${m}m`;
 }
 
+const two = (n) => String(n).padStart(2, '0');
+
+// "YYYY-MM-DD HH:MM" in UTC, seconds dropped.
+export function footerTime(ms) {
+  const d = new Date(Math.floor(ms / 60000) * 60000);
+  return `${String(d.getUTCFullYear()).padStart(4, '0')}-${two(d.getUTCMonth() + 1)}-${two(d.getUTCDate())} ` +
+    `${two(d.getUTCHours())}:${two(d.getUTCMinutes())}`;
+}
+
+// A time of day in UTC, "HH:MM:SS UTC"; MISSING when the stamp cannot be read.
+export function dsnTimeOfDay(timestamp) {
+  const ms = parseTime(timestamp);
+  return Number.isFinite(ms) ? `${new Date(ms).toISOString().slice(11, 19)} UTC` : MISSING;
+}
+
+// A speed in km/s with two decimals at any size, "12.34 km/s".
+export function formatSpeedFixed(kmS) {
+  return `${fixed(kmS, 2)} km/s`;
+}
+
+// An acceleration in km/s² as the unsigned m/s² text; the caller names the sign and leaves the
+// line out unless `isFiniteNumber` holds.
+export function accelMagnitude(kmS2) {
+  return `${fixed(Math.abs(kmS2) * 1000, 4)} m/s²`;
+}
+
+// An acceleration in km/s² as m/s² with its sign, "+0.0012 m/s²".
+export function formatSignedAccel(kmS2) {
+  return `${kmS2 >= 0 ? '+' : '-'}${accelMagnitude(kmS2)}`;
+}
+
 const STATUS = {
   active: ['LIVE', 'var(--accent-green)'],
   cruise: ['EN ROUTE', 'var(--accent-blue)'],

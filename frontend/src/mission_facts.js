@@ -1,22 +1,15 @@
 // Values the cards and the detail panel derive from the records. Pure functions.
-import { MISSING, fixed, isFiniteNumber, milestoneTime } from './format.js';
-import { timesOf } from './point_times.js';
+import { MISSING, fixed, milestoneTime } from './format.js';
+import { hasPosition, nowIndex } from './track_points.js';
 
-// The last point not after now (scanning the whole list), or the first when all lie ahead. The
-// times are parsed once per list of points.
+// The last point not after now, or the first when all lie ahead.
 export function pointAtNow(points, now = Date.now()) {
-  const times = timesOf(points);
-  let found = points[0];
-  for (let i = 0; i < points.length; i++) {
-    if (times[i] <= now) found = points[i];
-  }
-  return found;
+  return points[nowIndex(points, now)];
 }
 
 // The length of the point's position, NaN unless all three coordinates are finite numbers.
 export function pointDistance(p) {
-  const { x, y, z } = p;
-  return isFiniteNumber(x) && isFiniteNumber(y) && isFiniteNumber(z) ? Math.hypot(x, y, z) : NaN;
+  return hasPosition(p) ? Math.hypot(p.x, p.y, p.z) : NaN;
 }
 
 // "x, y, z M km", each to one decimal; MISSING unless all three are finite numbers.
@@ -27,12 +20,6 @@ export function positionText(p) {
 
 export function frameWord(mission) {
   return mission.reference_frame === 'earth_centered' ? 'Earth' : 'Sun';
-}
-
-// An acceleration in km/s² as the unsigned m/s² text; the caller names the sign and leaves the
-// line out unless `isFiniteNumber` holds.
-export function accelMagnitude(kmS2) {
-  return `${fixed(Math.abs(kmS2) * 1000, 4)} m/s²`;
 }
 
 const contactIndexes = new WeakMap();

@@ -1,5 +1,5 @@
 // Scene geometry of the two views: projection, scales, interpolation along a track.
-import { timesOf } from '../point_times.js';
+import { hasPosition, timesOf } from '../track_points.js';
 
 // Cosine and sine of the J2000 mean obliquity of the ecliptic (23.4392911 degrees).
 const COS_OBLIQUITY = 0.9174820620691818;
@@ -15,12 +15,6 @@ const MOON_EPOCH_DEG = 218.3165;
 
 export function projectEcliptic(point) {
   return [point.x, point.y * COS_OBLIQUITY + point.z * SIN_OBLIQUITY];
-}
-
-// A sample's position is usable only when all three coordinates are finite numbers (the
-// native side writes a non-finite one as null).
-export function hasPosition(p) {
-  return Number.isFinite(p.x) && Number.isFinite(p.y) && Number.isFinite(p.z);
 }
 
 // Position on the track at time t (ms) and the index of the sample before it. Written into
@@ -51,14 +45,6 @@ const coord = (v) => (Number.isFinite(v) ? v : NaN);
 function lerp(a, b, f) {
   const d = coord(b) - coord(a);
   return d > -Infinity && d < Infinity ? coord(a) + d * f : coord(a) * (1 - f) + coord(b) * f;
-}
-
-// The largest index whose time is not after t; 0 when none is.
-export function nowIndex(points, t) {
-  const times = timesOf(points);
-  let m = 0;
-  for (let i = 0; i < times.length; i++) if (times[i] <= t) m = i;
-  return m;
 }
 
 // Mean Moon longitude in radians at time t (ms).

@@ -1,6 +1,6 @@
 // Which milestones get a marker on the track, and where.
 import { milestoneTime } from '../format.js';
-import { timesOf } from '../point_times.js';
+import { timesOf } from '../track_points.js';
 import { interpolateAt } from './geometry.js';
 
 // Milestones not completed whose time lies within the track (both ends included), in the

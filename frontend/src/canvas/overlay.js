@@ -1,18 +1,18 @@
 // The text overlay over the view: mission name and present state at the upper left, the time
 // of the sample shown at the lower right.
 import { PALETTE, canvasFont } from './palette.js';
-import { fixed, formatClock, formatDistancePrecise, parseTime } from '../format.js';
-import { hasPosition } from './geometry.js';
+import {
+  fixed,
+  footerTime,
+  formatClock,
+  formatDistancePrecise,
+  formatSignedAccel,
+  formatSpeedFixed,
+  parseTime,
+} from '../format.js';
+import { hasPosition } from '../track_points.js';
 
-const two = (n) => String(n).padStart(2, '0');
 const ELLIPSIS = '…';
-
-// "YYYY-MM-DD HH:MM" in UTC, seconds dropped.
-export function footerTime(ms) {
-  const d = new Date(Math.floor(ms / 60000) * 60000);
-  return `${String(d.getUTCFullYear()).padStart(4, '0')}-${two(d.getUTCMonth() + 1)}-${two(d.getUTCDate())} ` +
-    `${two(d.getUTCHours())}:${two(d.getUTCMinutes())}`;
-}
 
 // Whole seconds since launch at now (ms); NaN without a readable launch date.
 const elapsedSeconds = (mission, now) => Math.floor((now - parseTime(mission.launch_date)) / 1000);
@@ -30,10 +30,10 @@ export function overlayText(mission, point, now) {
   const lines = [];
   if (hasPosition(point)) {
     lines.push(`Distance: ${distanceText(point)}`);
-    if (Number.isFinite(point.speed_km_s)) lines.push(`Speed: ${point.speed_km_s.toFixed(2)} km/s`);
+    if (Number.isFinite(point.speed_km_s)) lines.push(`Speed: ${formatSpeedFixed(point.speed_km_s)}`);
   }
   const acc = point.acceleration_km_s2;
-  if (Number.isFinite(acc)) lines.push(`Accel: ${acc >= 0 ? '+' : ''}${(acc * 1000).toFixed(4)} m/s²`);
+  if (Number.isFinite(acc)) lines.push(`Accel: ${formatSignedAccel(acc)}`);
   if (mission.status === 'active') {
     const met = elapsedSeconds(mission, now);
     if (met > 0) lines.push(`MET: T+${formatClock(met)}`);

@@ -10,7 +10,7 @@
 // less than an eighth of a pixel are dropped. So the cost of a frame follows the size of the
 // canvas rather than the length of the track.
 
-import { hasPosition } from './geometry.js';
+import { hasPosition } from '../track_points.js';
 
 // Column width and thinning tolerance, device pixels.
 export const COLUMN_PX = 1 / 8;

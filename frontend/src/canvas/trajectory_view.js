@@ -7,7 +7,8 @@
 // none of them changed draws nothing. `drawWhole` draws the same frame without the layers.
 import { PALETTE, canvasFont } from './palette.js';
 import { generateStars } from './stars.js';
-import { cislunarFrame, genericFrame, hasPosition, interpolateAt, meanMoonAngle, nowIndex, MOON_ORBIT_KM } from './geometry.js';
+import { cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, MOON_ORBIT_KM } from './geometry.js';
+import { hasPosition, nowIndex } from '../track_points.js';
 import { TrackShape } from './paths.js';
 import { milestonePlaces } from './markers.js';
 import { placeLabels } from './labels.js';

@@ -1,8 +1,8 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 
+import { accelMagnitude } from '../../src/format.js';
 import {
-  accelMagnitude,
   dsnContactsFor,
   effectiveMilestoneStatus,
   frameWord,

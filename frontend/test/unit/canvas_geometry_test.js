@@ -1,8 +1,9 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, nowIndex, projectEcliptic,
+  auCircleRadius, cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, projectEcliptic,
 } from '../../src/canvas/geometry.js';
+import { nowIndex } from '../../src/track_points.js';
 import { generateStars } from '../../src/canvas/stars.js';
 import { TrackShape, decimateColumns, simplify } from '../../src/canvas/paths.js';
 import { candidateBaselines, placeLabels } from '../../src/canvas/labels.js';

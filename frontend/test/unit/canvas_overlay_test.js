@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { overlayText, drawOverlayText, footerTime } from '../../src/canvas/overlay.js';
+import { footerTime } from '../../src/format.js';
+import { overlayText, drawOverlayText } from '../../src/canvas/overlay.js';
 import { PALETTE } from '../../src/canvas/palette.js';
 import { recordingContext, mission } from './canvas_support.js';
 
