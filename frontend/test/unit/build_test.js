@@ -7,7 +7,10 @@ import { test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 
+import * as esbuild from 'esbuild';
+
 import { analyticsElement, renderPage } from '../../build.mjs';
+import { styleFiles } from './style_files.js';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const page = `<head>
@@ -63,6 +66,26 @@ test('the build writes the page, the style sheet and the three scripts', async (
     assert.ok(html.includes(`<link rel="stylesheet" crossorigin href="/assets/${style}">`));
     assert.ok(!html.includes('<!-- analytics -->'));
     assert.ok(!html.includes('/src/'));
+  } finally {
+    await rm(out, { recursive: true, force: true });
+  }
+});
+
+test('the built style sheet holds the component files whole and in the order of the imports', async () => {
+  const out = await mkdtemp(path.join(os.tmpdir(), 'vantorel-build-'));
+  try {
+    await promisify(execFile)(process.execPath, [path.join(root, 'build.mjs')], {
+      env: { ...process.env, VANTOREL_FRONTEND_OUT: out, VANTOREL_ANALYTICS_URL: '' },
+    });
+    const name = (await readdir(path.join(out, 'assets'))).find((n) => n.endsWith('.css'));
+    const built = await readFile(path.join(out, 'assets', name), 'utf8');
+    const parts = await Promise.all((await styleFiles()).map((f) => readFile(f, 'utf8')));
+    const joined = await esbuild.transform(parts.join('\n'), {
+      loader: 'css',
+      minify: true,
+      legalComments: 'none',
+    });
+    assert.equal(built, joined.code);
   } finally {
     await rm(out, { recursive: true, force: true });
   }
