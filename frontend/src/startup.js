@@ -34,11 +34,12 @@ export async function boot() {
   const view = new TrajectoryView(document.getElementById('trajectory-canvas'));
   attempt(() => pulseLiveBadge(pageClock()));
   const loader = createTrackLoader(state, fetchTrajectory);
+  // Listeners run in this order: a DSN status reaches the drawer, the cards, then the panel.
   showDsnDrawer(state, document);
   bindTrajectoryView(state, view);
+  const metTick = showCards(state, document, { onDetails: () => openDetail(document) });
   const redrawActivePanel = showDetailPanel(state, document);
   state.on('selection', loader.onSelection);
-  const metTick = showCards(state, document, { onDetails: () => openDetail(document) });
 
   const missions = await fetchMissions().catch(() => []);
   await loader.loadAll(missions);
