@@ -42,7 +42,6 @@ function section(doc, label) {
   return { root, title };
 }
 
-
 function createPanel(panel) {
   const doc = panel.ownerDocument;
   const handle = element(doc, 'div', 'detail-handle');
