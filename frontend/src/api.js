@@ -1,5 +1,6 @@
-// The page's road to data: the shell's commands and events, or HTTP and a WebSocket on the
-// page's own origin when the page runs in an ordinary browser.
+// The page's road to the native side: the shell's commands and events, or HTTP and a WebSocket
+// on the page's own origin when the page runs in an ordinary browser; and the window and the
+// application's version, from framework modules loaded on demand.
 import { invoke } from './framework/core.js';
 import { listen } from './framework/event.js';
 import { dsnStreamUrl, openDsnStream } from './dsn_stream.js';
@@ -48,4 +49,16 @@ export function checkForUpdate() {
     return;
   }
   runVersionCheck({ storage, now: Date.now(), invoke }).catch(() => {});
+}
+
+// Closes the current window, which ends the application; a failure is ignored.
+export function closeWindow() {
+  import('./framework/window.js')
+    .then(({ getCurrentWindow }) => getCurrentWindow().close())
+    .catch(() => {});
+}
+
+// The application's version text; rejects outside the shell.
+export function appVersion() {
+  return import('./framework/app.js').then(({ getVersion }) => getVersion());
 }

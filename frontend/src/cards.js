@@ -1,4 +1,5 @@
-// The mission cards of the sidebar, updated in place from the page state, and their clicks.
+// The mission cards of the sidebar, updated in place from the page state, their clicks, and
+// their MET lines, which move on every second.
 import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
   accelMagnitude,
@@ -80,7 +81,7 @@ function nextMilestone(mission) {
   return mission.milestones.find((m) => effectiveMilestoneStatus(m, mission.launch_date) === 'upcoming');
 }
 
-function updateCard(card, mission, { cache, dsnStatus, selectedId }) {
+function updateCard(card, mission, { tracks, dsnStatus, selectedId }) {
   const selected = mission.id === selectedId;
   setClass(card.root, selected ? 'mission-card selected' : 'mission-card');
   setAttr(card.root, 'data-id', String(mission.id));
@@ -92,7 +93,7 @@ function updateCard(card, mission, { cache, dsnStatus, selectedId }) {
   setText(card.destination, String(mission.destination));
 
   const shown = [card.header, card.destination];
-  const points = cache.get(mission.id);
+  const points = tracks(mission.id);
   if (points) {
     updateMetrics(card, mission, points);
     shown.push(card.metrics);
@@ -137,17 +138,55 @@ function listen(container) {
   });
 }
 
-// Brings the cards in `container` up to date with `state`. `onSelect(id)` runs for a card
-// click, `onDetails()` for a details button. A mission whose card cannot be drawn keeps what it
-// showed and does not stop the others.
-export function drawCards(container, state, { onSelect, onDetails }) {
+// Brings the cards in `container` up to date with `shown` ({ missions, tracks(id), dsnStatus,
+// selectedId }). `onSelect(id)` runs for a card click, `onDetails()` for a details button. A
+// mission whose card cannot be drawn keeps what it showed and does not stop the others.
+// Returns the MET lines drawn, each with its mission's launch date.
+function drawCards(container, shown, { onSelect, onDetails }) {
   if (!handlers.has(container)) listen(container);
   handlers.set(container, { onSelect, onDetails });
-  syncList(container, state.missions, createCard, (card, mission) => {
+  const metLines = [];
+  syncList(container, shown.missions, createCard, (card, mission) => {
     try {
-      updateCard(card, mission, state);
+      updateCard(card, mission, shown);
+      if (mission.status === 'active') metLines.push([card.met, mission.launch_date]);
     } catch (err) {
       console.error(err);
     }
   });
+  return metLines;
+}
+
+// Draws the cards of `state` into `mission-list` whenever what they show changes. A card click
+// selects its mission; `onDetails()` opens the panel. Returns `metTick(now)` for the page's
+// clock.
+export function showCards(state, doc, { onDetails }) {
+  let metLines = [];
+  const onSelect = (id) => state.selectMission(id);
+  const draw = () => {
+    const list = doc.getElementById('mission-list');
+    if (!list) return;
+    const shown = {
+      missions: state.missions(),
+      tracks: state.track,
+      dsnStatus: state.dsnStatus(),
+      selectedId: state.selectedId(),
+    };
+    metLines = drawCards(list, shown, { onSelect, onDetails });
+  };
+  state.on('missions', draw);
+  state.on('selection', draw);
+  state.on('tracks', draw);
+  state.on('dsn', () => {
+    if (state.missions().length > 0) draw();
+  });
+
+  // The MET lines move on at the clock's tick after each whole second, with the canvas.
+  let metSecond = NaN;
+  return function metTick(now) {
+    const second = Math.floor(now / 1000);
+    if (second === metSecond) return;
+    metSecond = second;
+    for (const [line, launchDate] of metLines) setText(line, formatMet(launchDate));
+  };
 }

@@ -1,5 +1,6 @@
 // The title, the About overlay's Close button, the DSN header, and the About version line.
 import { hideAbout, toggleAbout } from './about_overlay.js';
+import { appVersion } from './api.js';
 import { isPressKey } from './press_keys.js';
 
 // A collapsed drawer is inert: nothing in it takes the focus, nor reaches assistive technology.
@@ -12,16 +13,14 @@ function toggleDrawer() {
 }
 
 function fillVersion(line) {
-  import('./framework/app.js')
-    .then(({ getVersion }) => getVersion())
-    .then(
-      (version) => {
-        line.textContent = `v${version}`;
-      },
-      () => {
-        line.textContent = 'dev';
-      },
-    );
+  appVersion().then(
+    (version) => {
+      line.textContent = `v${version}`;
+    },
+    () => {
+      line.textContent = 'dev';
+    },
+  );
 }
 
 export function wireControls() {

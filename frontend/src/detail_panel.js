@@ -1,35 +1,28 @@
-// The sliding detail panel of one mission, updated in place, and its back button, handle and
-// crew toggle.
+// The sliding detail panel of one mission, updated in place from the page state, and its crew
+// toggle. Opening and closing it belongs to detail_visibility.js.
+import { element, setAttr, setChildren, setClass, setColor, setText, syncList } from './dom.js';
 import {
-  createPiece, element, setAttr, setChildren, setClass, setColor, setText, syncList, updatePiece,
-} from './dom.js';
-import {
-  MISSING,
   accelMagnitude,
-  displayText,
-  formatCountdown,
   formatDistance,
-  formatDuration,
   formatMet,
   formatSpeed,
   isFiniteNumber,
   statusColor,
   statusLabel,
 } from './format.js';
+import { dsnContactsFor, frameWord, pointAtNow, pointDistance, positionText } from './mission_facts.js';
 import {
-  dsnContactsFor,
-  effectiveMilestoneStatus,
-  frameWord,
-  pointAtNow,
-  pointDistance,
-  positionText,
-} from './mission_facts.js';
-import { createNameLine, updateNameLine } from './milestone_line.js';
-import { hideDetail } from './detail_visibility.js';
+  createContact,
+  createCrewCard,
+  createMilestone,
+  createStat,
+  updateContact,
+  updateCrewCard,
+  updateMilestone,
+  updateStat,
+} from './detail_parts.js';
 import { isPressKey } from './press_keys.js';
 import { DSN_LINES_MAX, showRest } from './list_limit.js';
-
-const SWIPE_CLOSE_PX = 40;
 
 // Only web addresses become links: the address comes from a possibly remote mission list.
 export function isWebAddress(text) {
@@ -47,87 +40,6 @@ function section(doc, label) {
   const title = element(doc, 'div', 'detail-label', label);
   root.append(title);
   return { root, title };
-}
-
-function createStat(doc) {
-  const root = element(doc, 'div', 'stat');
-  const label = element(doc, 'div', 'stat-label');
-  const value = element(doc, 'div', 'stat-value');
-  root.append(label, value);
-  return { root, label, value };
-}
-
-// A value breaks only after the commas of a list of numbers, never between a number and its
-// unit.
-const createValuePart = (doc) => createPiece(doc, 'stat-part');
-const updateValuePart = (piece, text) => updatePiece(piece, text, ', ');
-
-function updateStat(cell, [label, value]) {
-  setText(cell.label, label);
-  syncList(cell.value, value.split(', '), createValuePart, updateValuePart);
-}
-
-function createContact(doc) {
-  const root = element(doc, 'div', 'dsn-detail-row');
-  const dish = element(doc, 'span', 'dsn-detail-dish');
-  const station = element(doc, 'span');
-  const rtlt = element(doc, 'span');
-  root.append(dish, station, rtlt);
-  return { root, dish, station, rtlt };
-}
-
-function updateContact(row, contact) {
-  setText(row.dish, displayText(contact.dish));
-  setText(row.station, displayText(contact.station));
-  const rtlt = contact.rtlt;
-  setText(row.rtlt, isFiniteNumber(rtlt) && rtlt !== 0 ? formatDuration(rtlt) : MISSING);
-}
-
-function createCrewCard(doc) {
-  const root = element(doc, 'div', 'crew-card');
-  const parts = {
-    root,
-    name: element(doc, 'div', 'crew-name'),
-    role: element(doc, 'div', 'crew-role'),
-    agency: element(doc, 'div', 'crew-agency'),
-    bio: element(doc, 'div', 'crew-bio'),
-  };
-  root.append(parts.name, parts.role, parts.agency, parts.bio);
-  return parts;
-}
-
-function updateCrewCard(card, member) {
-  setText(card.name, String(member.name));
-  setText(card.role, String(member.role));
-  setText(card.agency, `${member.agency} · ${member.nationality}`);
-  setText(card.bio, String(member.bio));
-}
-
-const TIMELINE_LOOK = {
-  completed: ['timeline-item milestone-completed', '●'],
-  in_progress: ['timeline-item milestone-active', '◉'],
-};
-const UPCOMING_LOOK = ['timeline-item milestone-upcoming', '○'];
-
-function createMilestone(doc) {
-  const root = element(doc, 'div', 'timeline-item');
-  const icon = element(doc, 'span', 'timeline-icon');
-  const content = element(doc, 'div', 'timeline-content');
-  const name = createNameLine(doc, 'timeline-name');
-  const desc = element(doc, 'div', 'timeline-desc');
-  content.append(name.root, desc);
-  root.append(icon, content);
-  return { root, icon, name, desc };
-}
-
-function updateMilestone(item, m, launchDate) {
-  const status = effectiveMilestoneStatus(m, launchDate);
-  const [cls, icon] = TIMELINE_LOOK[status] ?? UPCOMING_LOOK;
-  setClass(item.root, cls);
-  setText(item.icon, icon);
-  const countdown = status === 'upcoming' ? formatCountdown(launchDate, m.met_seconds, m.date) : null;
-  updateNameLine(item.name, String(m.name), countdown);
-  setText(item.desc, String(m.description));
 }
 
 function createPanel(panel) {
@@ -256,39 +168,23 @@ function toggleCrew(toggle) {
 }
 
 // Clicks, keys and touches reach the panel once, whatever its content is now.
+// Clicks and keys on the crew toggle reach the panel once, whatever its content is now.
 function listen(panel) {
-  const close = () => hideDetail(panel);
-  let startX = 0;
   panel.addEventListener('click', (e) => {
-    if (e.target.closest('#detail-back-btn')) {
-      e.preventDefault();
-      e.stopPropagation();
-      close();
-    } else if (e.target.closest('#detail-handle')) {
-      close();
-    } else {
-      const toggle = e.target.closest('.crew-toggle');
-      if (toggle) toggleCrew(toggle);
-    }
+    const toggle = e.target.closest('.crew-toggle');
+    if (toggle) toggleCrew(toggle);
   });
   panel.addEventListener('keydown', (e) => {
     if (!isPressKey(e) || !e.target.classList.contains('crew-toggle')) return;
     e.preventDefault();
     toggleCrew(e.target);
   });
-  panel.addEventListener('touchstart', (e) => {
-    if (e.target.closest('#detail-handle')) startX = e.touches[0].clientX;
-  });
-  panel.addEventListener('touchend', (e) => {
-    if (!e.target.closest('#detail-handle')) return;
-    if (e.changedTouches[0].clientX - startX > SWIPE_CLOSE_PX) close();
-  });
 }
 
 const panels = new WeakMap();
 
 // Brings the panel's content up to date; whether the panel is open stays as it was.
-export function drawDetailPanel(panel, mission, points, dsnStatus) {
+function drawDetailPanel(panel, mission, points, dsnStatus) {
   let parts = panels.get(panel);
   if (!parts) {
     parts = createPanel(panel);
@@ -296,4 +192,25 @@ export function drawDetailPanel(panel, mission, points, dsnStatus) {
     listen(panel);
   }
   updatePanel(panel, parts, mission, points, dsnStatus);
+}
+
+// Draws the selected mission into `detail-panel`: at each selection, with new points for it,
+// and with a new mission list or DSN status. Returns `redrawActive()`, which redraws it when
+// the selected mission is active.
+export function showDetailPanel(state, doc) {
+  const draw = (mission, points) => {
+    const panel = doc.getElementById('detail-panel');
+    if (panel) drawDetailPanel(panel, mission, points, state.dsnStatus());
+  };
+  const drawSelected = () => {
+    const mission = state.selectedMission();
+    if (mission) draw(mission, state.track(mission.id) ?? []);
+  };
+  state.on('selection', drawSelected);
+  state.on('missions', drawSelected);
+  state.on('dsn', drawSelected);
+  state.on('track', ({ mission, points }) => draw(mission, points));
+  return function redrawActive() {
+    if (state.selectedMission()?.status === 'active') drawSelected();
+  };
 }

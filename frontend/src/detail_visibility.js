@@ -1,10 +1,13 @@
-// Opening and closing the detail panel, with the focus. A closed panel is inert: out of the tab
-// order and hidden from assistive technology. An open one takes the focus, and on wide windows,
-// where it covers the whole sidebar, the sidebar is inert while it is open. When the panel
-// closes around the focus, the focus goes back to the details button that opened it.
+// Opening and closing the detail panel: the details button opens it with a history entry; its
+// back button, its handle (a click or a swipe to the right), Escape and a step back through
+// history close it. A closed panel is inert: out of the tab order and hidden from assistive
+// technology. An open one takes the focus, and on wide windows, where it covers the whole
+// sidebar, the sidebar is inert while it is open. When the panel closes around the focus, the
+// focus goes back to the details button that opened it.
 
 // The narrow layout of style.css, where the panel covers only a part of the sidebar.
 const NARROW = '(max-width: 768px)';
+const SWIPE_CLOSE_PX = 40;
 
 let watchedLayout = false;
 
@@ -30,7 +33,7 @@ export function detailOpener(doc) {
   return doc.querySelector('.mission-card.selected .card-details-btn');
 }
 
-export function showDetail(panel) {
+function showDetail(panel) {
   watchLayout(panel);
   // An opened panel shows its mission from the top.
   panel.scrollTop = 0;
@@ -41,11 +44,67 @@ export function showDetail(panel) {
   panel.ownerDocument.getElementById('detail-back-btn')?.focus({ preventScroll: true });
 }
 
-export function hideDetail(panel) {
+function hideDetail(panel) {
   const doc = panel.ownerDocument;
   const hadFocus = panel.contains(doc.activeElement);
   panel.classList.remove('visible');
   panel.inert = true;
   syncCovered(panel);
   if (hadFocus) detailOpener(doc)?.focus();
+}
+
+const panelOf = (doc) => doc.getElementById('detail-panel');
+
+export function isDetailVisible(doc = document) {
+  return panelOf(doc)?.classList.contains('visible') ?? false;
+}
+
+export function openDetail(doc = document) {
+  const panel = panelOf(doc);
+  if (panel) showDetail(panel);
+  // Going back through this entry closes the panel again.
+  doc.defaultView.history.pushState(null, '');
+}
+
+// Closing other than by going back leaves the history entry in place.
+export function closeDetail(doc = document) {
+  const panel = panelOf(doc);
+  if (panel) hideDetail(panel);
+}
+
+// Escape closes an open panel; returns whether it did.
+export function escapeDetail(doc = document) {
+  if (!isDetailVisible(doc)) return false;
+  closeDetail(doc);
+  return true;
+}
+
+function listenPanel(panel) {
+  const close = () => hideDetail(panel);
+  let startX = 0;
+  panel.addEventListener('click', (e) => {
+    if (e.target.closest('#detail-back-btn')) {
+      e.preventDefault();
+      e.stopPropagation();
+      close();
+    } else if (e.target.closest('#detail-handle')) {
+      close();
+    }
+  });
+  panel.addEventListener('touchstart', (e) => {
+    if (e.target.closest('#detail-handle')) startX = e.touches[0].clientX;
+  });
+  panel.addEventListener('touchend', (e) => {
+    if (!e.target.closest('#detail-handle')) return;
+    if (e.changedTouches[0].clientX - startX > SWIPE_CLOSE_PX) close();
+  });
+}
+
+// The back button, the handle and the history; the content is drawn by detail_panel.js.
+export function listenDetail(doc = document) {
+  const panel = panelOf(doc);
+  if (panel) listenPanel(panel);
+  doc.defaultView.addEventListener('popstate', () => {
+    if (isDetailVisible(doc)) closeDetail(doc);
+  });
 }

@@ -84,7 +84,7 @@ function linesToDraw(stations) {
 }
 
 // Draws `status` into the drawer; does nothing when the page lacks it.
-export function drawDsnDrawer(doc, status) {
+function drawDsnDrawer(doc, status) {
   const stations = doc.getElementById('dsn-stations');
   if (!stations) return;
   doc.getElementById('dsn-title')?.classList.remove('dsn-no-data');
@@ -93,4 +93,9 @@ export function drawDsnDrawer(doc, status) {
   const shown = linesToDraw(status.stations);
   syncList(stations, shown, createStation, updateStation);
   showRest(stations, status.stations.length - shown.length, 'stations');
+}
+
+// Draws each new DSN status of `state` into the drawer.
+export function showDsnDrawer(state, doc) {
+  state.on('dsn', () => drawDsnDrawer(doc, state.dsnStatus()));
 }

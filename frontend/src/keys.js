@@ -1,13 +1,8 @@
-// Keyboard and history: Ctrl+w closes the window, F1 toggles About, Escape closes the detail
-// panel or else About, and a step back through history closes the panel.
+// Keyboard: Ctrl+w closes the window, F1 toggles About, Escape closes the detail panel or else
+// About.
 import { hideAbout, toggleAbout } from './about_overlay.js';
-import { closeDetail, isDetailVisible } from './page_state.js';
-
-function closeWindow() {
-  import('./framework/window.js')
-    .then(({ getCurrentWindow }) => getCurrentWindow().close())
-    .catch(() => {});
-}
+import { closeWindow } from './api.js';
+import { escapeDetail } from './detail_visibility.js';
 
 function onKeyDown(e) {
   // Exactly lower-case "w": Ctrl with Shift or Caps Lock gives "W" and does nothing.
@@ -19,15 +14,9 @@ function onKeyDown(e) {
     e.preventDefault();
     toggleAbout();
   }
-  if (e.key === 'Escape') {
-    if (isDetailVisible()) closeDetail();
-    else hideAbout();
-  }
+  if (e.key === 'Escape' && !escapeDetail()) hideAbout();
 }
 
 export function installKeyHandlers() {
   document.addEventListener('keydown', onKeyDown);
-  window.addEventListener('popstate', () => {
-    if (isDetailVisible()) closeDetail();
-  });
 }

@@ -1,77 +1,80 @@
-// The page's one state (missions, trajectory cache, selection, latest DSN status) and the
-// redraws that read it.
-import { drawCards } from './cards.js';
-import { drawDetailPanel } from './detail_panel.js';
-import { drawDsnDrawer } from './dsn_drawer.js';
-import { hideDetail, showDetail } from './detail_visibility.js';
+// The page's one state: the missions, the trajectory cache, the selection and the latest DSN
+// status. Its setters are the only way in, and each tells the listeners of its kind of change:
+//   'missions'   a new mission list
+//   'selection'  a mission was selected (again or anew)
+//   'dsn'        a new DSN status
+//   'tracks'     cached tracks arrived for the cards
+//   'track'      new points to show for the selected mission: { mission, points, moon }
+// Storing a track is quiet: the cache is read at the next draw, and `tracksChanged` tells a
+// batch of stores at once.
 
-// The trajectory cache maps a mission id (or "{id}-moon") to a non-empty list of points.
-export const page = {
-  missions: [],
-  cache: new Map(),
-  selectedId: null,
-  dsnStatus: null,
-};
+export const moonKey = (id) => `${id}-moon`;
 
-let selectionHandler = null;
-
-export function setSelectionHandler(handler) {
-  selectionHandler = handler;
+// A failing listener is reported and does not stop the ones after it.
+function tell(listeners, kind, change) {
+  for (const entry of listeners) {
+    if (entry.kind !== kind) continue;
+    try {
+      entry.listener(change);
+    } catch (err) {
+      console.error(err);
+    }
+  }
 }
 
-export function selectedMissionId() {
-  return page.selectedId;
-}
+export function createPageState() {
+  let missions = [];
+  // A mission id (or its Moon key) to a non-empty list of points.
+  const cache = new Map();
+  let selectedId = null;
+  let dsnStatus = null;
+  const listeners = [];
 
-export function selectMission(id) {
-  page.selectedId = id;
-  if (selectionHandler) selectionHandler(id);
-}
+  const findMission = (id) => missions.find((m) => m.id === id);
 
-export function setMissions(list, cache) {
-  page.missions = list;
-  page.cache = cache;
-  renderMissionList();
-}
-
-export function setDsnStatus(status) {
-  page.dsnStatus = status;
-  if (page.missions.length > 0) renderMissionList();
-}
-
-function openDetail() {
-  const panel = document.getElementById('detail-panel');
-  if (panel) showDetail(panel);
-  // Going back through this entry closes the panel again.
-  history.pushState(null, '');
-}
-
-export function renderMissionList() {
-  const list = document.getElementById('mission-list');
-  if (!list) return;
-  drawCards(list, page, {
-    onSelect: (id) => {
-      selectMission(id);
-      renderMissionList();
+  return {
+    // Listeners run in the order they were added.
+    on(kind, listener) {
+      listeners.push({ kind, listener });
     },
-    onDetails: openDetail,
-  });
-}
 
-export function renderDsnDrawer(status) {
-  drawDsnDrawer(document, status);
-}
+    missions: () => missions,
+    findMission,
+    track: (key) => cache.get(key),
+    hasTrack: (key) => cache.has(key),
+    selectedId: () => selectedId,
+    selectedMission: () => findMission(selectedId),
+    dsnStatus: () => dsnStatus,
 
-export function renderDetailPanel(mission, points) {
-  const panel = document.getElementById('detail-panel');
-  if (panel) drawDetailPanel(panel, mission, points, page.dsnStatus);
-}
+    setMissions(list) {
+      missions = list;
+      tell(listeners, 'missions');
+    },
 
-export function isDetailVisible() {
-  return document.getElementById('detail-panel')?.classList.contains('visible') ?? false;
-}
+    selectMission(id) {
+      selectedId = id;
+      tell(listeners, 'selection');
+    },
 
-export function closeDetail() {
-  const panel = document.getElementById('detail-panel');
-  if (panel) hideDetail(panel);
+    setDsnStatus(status) {
+      dsnStatus = status;
+      tell(listeners, 'dsn');
+    },
+
+    // Keeps `points` under `key` when there are any.
+    storeTrack(key, points) {
+      if (points.length > 0) cache.set(key, points);
+    },
+
+    tracksChanged() {
+      tell(listeners, 'tracks');
+    },
+
+    // An answer that comes back after another mission was selected stays in the cache and off
+    // the screen.
+    showTrack(mission, points, moon) {
+      if (selectedId !== mission.id) return;
+      tell(listeners, 'track', { mission, points, moon });
+    },
+  };
 }

@@ -1,0 +1,106 @@
+// The trajectories' requests: all missions at start, one retry pass, the polling of a selected
+// mission without points and the refresh of the selected active mission. Answers go into the
+// page state through its setters; a failed request stores nothing.
+import { moonKey } from './page_state.js';
+import { sameTrack } from './same_track.js';
+
+const POLL_DELAY_MS = 1000;
+
+const isLunar = (mission) => mission.mission_type === 'crewed_lunar';
+const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// `fetchTrajectory(key)` resolves to a list of points or rejects; `sleep(ms)` resolves later.
+export function createTrackLoader(state, fetchTrajectory, sleep = wait) {
+  // The Moon track of a crewed lunar mission; a failure counts as empty.
+  async function loadMoon(mission) {
+    if (!isLunar(mission)) return [];
+    const moon = await fetchTrajectory(moonKey(mission.id)).catch(() => []);
+    state.storeTrack(moonKey(mission.id), moon);
+    return moon;
+  }
+
+  // The mission's own track and, when it has points, its Moon track. Rejects when the own fetch
+  // fails.
+  async function loadTrack(mission) {
+    const points = await fetchTrajectory(mission.id);
+    state.storeTrack(mission.id, points);
+    const moon = points.length > 0 ? await loadMoon(mission) : [];
+    return { points, moon };
+  }
+
+  // The cached track for `key` when `points` holds the same records (the canvas keeps caches
+  // by the arrays), else `points`.
+  function heldIfSame(key, points) {
+    const held = state.track(key);
+    return held && sameTrack(held, points) ? held : points;
+  }
+
+  const cachedMoon = (id) => state.track(moonKey(id)) ?? [];
+
+  // Tested before each request: another selection ends the polling.
+  async function pollUntilPoints(mission) {
+    while (state.selectedId() === mission.id) {
+      let track;
+      try {
+        track = await loadTrack(mission);
+      } catch {
+        return;
+      }
+      if (track.points.length > 0) {
+        state.showTrack(mission, track.points, track.moon);
+        return;
+      }
+      await sleep(POLL_DELAY_MS);
+    }
+  }
+
+  return {
+    // Every mission's track at once; resolves when all requests have ended.
+    loadAll(missions) {
+      return Promise.all(missions.map((m) => loadTrack(m).catch(() => {})));
+    },
+
+    // A selected mission without cached points is asked for them once a second.
+    onSelection() {
+      const mission = state.selectedMission();
+      if (mission && !state.hasTrack(mission.id)) pollUntilPoints(mission);
+    },
+
+    // One pass, one request at a time, over the missions that had no points.
+    async retry(missions) {
+      for (const mission of missions) {
+        let track;
+        try {
+          track = await loadTrack(mission);
+        } catch {
+          continue;
+        }
+        if (track.points.length === 0) continue;
+        state.tracksChanged();
+        state.showTrack(mission, track.points, cachedMoon(mission.id));
+      }
+    },
+
+    async refreshSelected() {
+      const mission = state.selectedMission();
+      if (!mission || mission.status !== 'active') return;
+      let points;
+      try {
+        points = await fetchTrajectory(mission.id);
+      } catch {
+        return;
+      }
+      if (points.length === 0) return;
+      points = heldIfSame(mission.id, points);
+      state.storeTrack(mission.id, points);
+      let moon = [];
+      if (isLunar(mission)) {
+        // Here a failed Moon request keeps the cached track.
+        moon = await fetchTrajectory(moonKey(mission.id)).catch(() => cachedMoon(mission.id));
+        moon = heldIfSame(moonKey(mission.id), moon);
+        state.storeTrack(moonKey(mission.id), moon);
+      }
+      state.showTrack(mission, points, moon);
+    },
+  };
+}
