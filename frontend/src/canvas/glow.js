@@ -7,6 +7,8 @@
 //   costs in proportion to the shape's area.
 // Each function returns whether it drew anything.
 
+import { diamondCovers, discCovers, nearestDistance, onCanvas } from './bounds.js';
+
 const TAU = Math.PI * 2;
 
 // How far beyond a shape its glow can change a pixel: the canvas's shadow fades out within
@@ -16,22 +18,6 @@ export const glowReach = (blur) => 2 * blur + 2;
 // A disc at least this many standard deviations across has its glow drawn as a ring.
 const RING_FROM_SIGMAS = 6;
 const RING_STOPS = 24;
-
-// Smallest and largest distance from (x, y) to a point of the W by H canvas.
-function nearestDistance(x, y, W, H) {
-  const dx = x < 0 ? -x : x > W ? x - W : 0;
-  const dy = y < 0 ? -y : y > H ? y - H : 0;
-  return Math.hypot(dx, dy);
-}
-
-function farthestDistance(x, y, W, H) {
-  return Math.hypot(Math.max(x, W - x), Math.max(y, H - y));
-}
-
-// Whether a ring of radii [inner, outer] about (x, y) touches the canvas.
-export function ringTouches(x, y, inner, outer, W, H) {
-  return nearestDistance(x, y, W, H) <= outer && farthestDistance(x, y, W, H) >= inner;
-}
 
 // 1 - erfc, Abramowitz and Stegun 7.1.26 (absolute error under 1.5e-7).
 function erf(x) {
@@ -101,7 +87,7 @@ export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
   const reach = r + (blur > 0 ? glowReach(blur) : 1);
   if (nearestDistance(x, y, W, H) > reach) return false;
   ctx.fillStyle = colour;
-  if (farthestDistance(x, y, W, H) < r - 1) {
+  if (discCovers(x, y, r, W, H)) {
     ctx.fillRect(0, 0, W, H);
     return true;
   }
@@ -124,10 +110,9 @@ export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
 export function fillGlowingDiamond(ctx, x, y, h, colour, blur, W, H) {
   if (!(h > 0) || !Number.isFinite(x) || !Number.isFinite(y)) return false;
   const reach = h + glowReach(blur);
-  if (x + reach < 0 || x - reach > W || y + reach < 0 || y - reach > H) return false;
+  if (!onCanvas(x - reach, y - reach, x + reach, y + reach, W, H)) return false;
   ctx.fillStyle = colour;
-  // The farthest corner of the canvas inside the diamond: all of it is.
-  if (Math.max(x, W - x) + Math.max(y, H - y) < h - 1) {
+  if (diamondCovers(x, y, h, W, H)) {
     ctx.fillRect(0, 0, W, H);
     return true;
   }
