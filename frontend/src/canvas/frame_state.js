@@ -41,6 +41,9 @@ export class FrameState {
   moonY = NaN;
   // The box a drawing is limited to (null: the canvas).
   area = null;
+  // The view's kept font texts and glow shades.
+  fonts;
+  shades;
   viewKey = 0;
   layerKey = 0;
   craftKey = 0;
@@ -51,6 +54,11 @@ export class FrameState {
   // The craft's and the Moon's places at now, each in its own object, reused.
   #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
   #moonAt = { point: { x: 0, y: 0, z: 0 }, index: 0 };
+
+  constructor(fonts, shades) {
+    this.fonts = fonts;
+    this.shades = shades;
+  }
 
   // The frame for `scene` (laid out for W, H and dpr) under the view's zoom and pan at time
   // now (ms). A scene without a frame (a generic track on its centre) places nothing and keeps

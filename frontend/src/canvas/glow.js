@@ -47,23 +47,26 @@ export function blurredDisc(d, R, s) {
 }
 
 // "rgba(r, g, b, a)" or "#rrggbb" at `fraction` of its opacity, in steps of 1/1000; the texts are
-// kept per colour, so a frame makes no new ones.
+// kept per colour, so a frame makes no new ones. Each view has its own.
 const SHADE_STEPS = 1000;
-const shades = new Map();
-function shade(colour, fraction) {
-  let table = shades.get(colour);
-  if (!table) {
-    const m = /rgba?\(([^)]*)\)/.exec(colour);
-    const p = m ? m[1].split(',').map(Number) : [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16));
-    const alpha = p.length > 3 ? p[3] : 1;
-    table = Array.from({ length: SHADE_STEPS + 1 },
-      (_, k) => `rgba(${p[0]}, ${p[1]}, ${p[2]}, ${((alpha * k) / SHADE_STEPS).toFixed(4)})`);
-    shades.set(colour, table);
+export class Shades {
+  #tables = new Map();
+
+  of(colour, fraction) {
+    let table = this.#tables.get(colour);
+    if (!table) {
+      const m = /rgba?\(([^)]*)\)/.exec(colour);
+      const p = m ? m[1].split(',').map(Number) : [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16));
+      const alpha = p.length > 3 ? p[3] : 1;
+      table = Array.from({ length: SHADE_STEPS + 1 },
+        (_, k) => `rgba(${p[0]}, ${p[1]}, ${p[2]}, ${((alpha * k) / SHADE_STEPS).toFixed(4)})`);
+      this.#tables.set(colour, table);
+    }
+    return table[Math.round(Math.min(1, Math.max(0, fraction)) * SHADE_STEPS)];
   }
-  return table[Math.round(Math.min(1, Math.max(0, fraction)) * SHADE_STEPS)];
 }
 
-function glowRing(ctx, x, y, r, glowColour, blur) {
+function glowRing(ctx, x, y, r, glowColour, blur, shades) {
   const s = blur / 2;
   // From just inside the edge, so the disc's smoothed edge lies over glow as it does over a
   // shadow.
@@ -72,7 +75,7 @@ function glowRing(ctx, x, y, r, glowColour, blur) {
   const gradient = ctx.createRadialGradient(x, y, inner, x, y, outer);
   for (let i = 0; i <= RING_STOPS; i++) {
     const a = blurredDisc(inner + ((outer - inner) * i) / RING_STOPS, r, s);
-    gradient.addColorStop(i / RING_STOPS, shade(glowColour, a));
+    gradient.addColorStop(i / RING_STOPS, shades.of(glowColour, a));
   }
   ctx.fillStyle = gradient;
   ctx.beginPath();
@@ -81,8 +84,9 @@ function glowRing(ctx, x, y, r, glowColour, blur) {
   ctx.fill();
 }
 
-// A disc of radius r at (x, y) in `colour` with a glow of `glowColour` and `blur`.
-export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
+// A disc of radius r at (x, y) in `colour` with a glow of `glowColour` and `blur`; a large one's
+// ring takes its colours from `shades` (made for the call when none is given).
+export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H, shades = null) {
   if (!(r > 0) || !Number.isFinite(x) || !Number.isFinite(y)) return false;
   const reach = r + (blur > 0 ? glowReach(blur) : 1);
   if (nearestDistance(x, y, W, H) > reach) return false;
@@ -92,7 +96,7 @@ export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
     return true;
   }
   if (blur > 0 && 2 * r >= RING_FROM_SIGMAS * (blur / 2)) {
-    glowRing(ctx, x, y, r, glowColour, blur);
+    glowRing(ctx, x, y, r, glowColour, blur, shades ?? new Shades());
     ctx.fillStyle = colour;
   } else if (blur > 0) {
     ctx.shadowColor = glowColour;

@@ -1,6 +1,6 @@
 // The text overlay over the view: mission name and present state at the upper left, the time
 // of the sample shown at the lower right.
-import { PALETTE, canvasFont } from './palette.js';
+import { Fonts, PALETTE, fontText } from './palette.js';
 import {
   fixed,
   footerTime,
@@ -91,6 +91,10 @@ export function fitText(ctx, text, max) {
 // canvas, with the left margin kept on the right too) for the last name, width and font, and
 // the boxes the overlay paints for the last texts and sizes.
 export class OverlayLayout {
+  constructor(fonts = new Fonts()) {
+    this.fonts = fonts;
+  }
+
   #fitted = { text: '', max: 0, font: '', result: '' };
   #measured = { text: null, W: 0, H: 0, dpr: 0, left: [0, 0, 0, 0], footer: [0, 0, 0, 0] };
 
@@ -123,12 +127,16 @@ export class OverlayLayout {
   }
 }
 
+// A font, kept by the layout when there is one.
+const fontOf = (layout, px, bold = false) => (layout ? layout.fonts.get(px, bold) : fontText(px, bold));
+
 // The name cut to `max` pixels: remembered by the layout when there is one.
-const fittedName = (ctx, layout, text, max, font) => (layout ? layout.name(ctx, text, max, font) : fitText(ctx, text, max));
+const fittedName = (ctx, layout, text, max, font) =>
+  (layout ? layout.name(ctx, text, max, font) : fitText(ctx, text, max));
 
 export function drawOverlayText(ctx, W, H, text, dpr, layout = null) {
   drawOverlayLeft(ctx, W, text, dpr, layout);
-  drawOverlayFooter(ctx, W, H, text, dpr);
+  drawOverlayFooter(ctx, W, H, text, dpr, layout);
 }
 
 // The upper left column: the name and the lines.
@@ -138,11 +146,11 @@ export function drawOverlayLeft(ctx, W, text, dpr, layout = null) {
   let y = OVERLAY.top * dpr;
   ctx.textAlign = 'left';
   ctx.fillStyle = PALETTE.labelBright;
-  const font = canvasFont(OVERLAY.nameFont * dpr, true);
+  const font = fontOf(layout, OVERLAY.nameFont * dpr, true);
   ctx.font = font;
   ctx.fillText(fittedName(ctx, layout, text.name, W - 2 * x, font), x, y);
   y += OVERLAY.nameStep * step;
-  ctx.font = canvasFont(OVERLAY.lineFont * dpr);
+  ctx.font = fontOf(layout, OVERLAY.lineFont * dpr);
   ctx.fillStyle = PALETTE.label;
   const { lines } = text;
   for (let i = 0; i < lines.length; i++) {
@@ -151,10 +159,10 @@ export function drawOverlayLeft(ctx, W, text, dpr, layout = null) {
   }
 }
 
-export function drawOverlayFooter(ctx, W, H, text, dpr) {
+export function drawOverlayFooter(ctx, W, H, text, dpr, layout = null) {
   ctx.textAlign = 'right';
   ctx.fillStyle = PALETTE.label;
-  ctx.font = canvasFont(OVERLAY.footerFont * dpr);
+  ctx.font = fontOf(layout, OVERLAY.footerFont * dpr);
   ctx.fillText(text.footer, W - OVERLAY.footerInset * dpr, H - OVERLAY.footerInset * dpr);
 }
 
@@ -162,10 +170,10 @@ export function drawOverlayFooter(ctx, W, H, text, dpr) {
 function measureBoxes(ctx, W, H, text, dpr, layout, left, footer) {
   const x = OVERLAY.left * dpr;
   const step = OVERLAY.step * dpr;
-  const font = canvasFont(OVERLAY.nameFont * dpr, true);
+  const font = fontOf(layout, OVERLAY.nameFont * dpr, true);
   ctx.font = font;
   let width = ctx.measureText(fittedName(ctx, layout, text.name, W - 2 * x, font)).width;
-  ctx.font = canvasFont(OVERLAY.lineFont * dpr);
+  ctx.font = fontOf(layout, OVERLAY.lineFont * dpr);
   const { lines } = text;
   for (let i = 0; i < lines.length; i++) width = Math.max(width, ctx.measureText(lines[i]).width);
   // Glyphs reach a little past their advance and below the baseline.
@@ -175,7 +183,7 @@ function measureBoxes(ctx, W, H, text, dpr, layout, left, footer) {
   left[2] = x + width + pad;
   left[3] = OVERLAY.top * dpr + OVERLAY.nameStep * step + Math.max(0, text.lines.length - 1) * step + pad;
   const inset = OVERLAY.footerInset * dpr;
-  ctx.font = canvasFont(OVERLAY.footerFont * dpr);
+  ctx.font = fontOf(layout, OVERLAY.footerFont * dpr);
   footer[0] = W - inset - ctx.measureText(text.footer).width - pad;
   footer[1] = H - inset - OVERLAY.footerFont * dpr - pad;
   footer[2] = W;

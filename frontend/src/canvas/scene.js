@@ -2,7 +2,6 @@
 // what is measured and built for it once: the milestones' places and their labels', the width
 // of the body labels, the paths under the last view. A new scene is made when any of these
 // inputs changes; the view keeps one.
-import { canvasFont } from './palette.js';
 import { cislunarFrame, genericFrame } from './geometry.js';
 import { TrackShape } from './paths.js';
 import { milestonePlaces } from './markers.js';
@@ -46,13 +45,13 @@ export class Scene {
   }
 
   // Milestone places and their labels' places, in scene pixels, measured on first use.
-  marksFor(ctx) {
+  marksFor(ctx, fonts) {
     if (this.marks === null) {
       const { dpr } = this;
       const F = MARK.font * dpr;
       const h = MARK.half * dpr;
       const c = MARK.clearance * dpr;
-      ctx.font = canvasFont(F);
+      ctx.font = fonts.get(F);
       const labels = this.places.map(({ name, px, py }) => ({
         lx: px + h + c, b0: py + TEXT.middle * F, w: ctx.measureText(name).width,
       }));

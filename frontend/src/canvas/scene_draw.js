@@ -5,12 +5,13 @@
 //
 // A frame `f` is a FrameState: W, H, dpr, zoom, panX, panY, kind ("cislunar" or "generic"),
 // mode (of the generic view), scene (a Scene), m (the now index), glow (the craft's), craftX,
-// craftY and moonX, moonY (scene positions, NaN when there is none), and its keys.
-import { PALETTE, STAR_COLOUR, canvasFont } from './palette.js';
+// craftY and moonX, moonY (scene positions, NaN when there is none), its keys, and the view's
+// fonts and shades.
+import { PALETTE, STAR_COLOUR } from './palette.js';
 import { MOON_ORBIT_KM, auCircleRadius } from './geometry.js';
 import { fillGlowingDiamond, fillGlowingDisc, glowReach } from './glow.js';
 import { strokeVisibleCircle } from './arcs.js';
-import { onCanvas, touches } from './bounds.js';
+import { boxShows } from './bounds.js';
 import { BODY, CRAFT, MARK, TEXT } from './sizes.js';
 
 export { craftGlow } from './craft_pulse.js';
@@ -20,13 +21,6 @@ const NO_DASH = [];
 
 const devX = (f, sx) => f.panX + f.zoom * sx;
 const devY = (f, sy) => f.panY + f.zoom * sy;
-
-// Whether the device box [x0, x1] x [y0, y1] meets the area drawn: the canvas, or the box
-// `f.area` when set.
-function boxShows(f, x0, y0, x1, y1) {
-  const a = f.area;
-  return a ? touches(x0, y0, x1, y1, a[0], a[1], a[2], a[3]) : onCanvas(x0, y0, x1, y1, f.W, f.H);
-}
 
 export function drawStars(ctx, stars, dpr) {
   ctx.fillStyle = STAR_COLOUR;
@@ -47,10 +41,10 @@ function sceneText(ctx, f, text, sx, sy, size, align, width) {
   const y = devY(f, sy);
   const left = align === 'center' ? sx - width / 2 : sx;
   const pad = TEXT.pad;
-  if (!boxShows(f, devX(f, left) - pad, y - f.zoom * size - pad, devX(f, left + width) + pad,
+  if (!boxShows(f.area, f.W, f.H, devX(f, left) - pad, y - f.zoom * size - pad, devX(f, left + width) + pad,
     y + f.zoom * size * TEXT.descent + pad)) return;
   ctx.setTransform(f.zoom, 0, 0, f.zoom, x, y);
-  ctx.font = canvasFont(size);
+  ctx.font = f.fonts.get(size);
   ctx.textAlign = align;
   ctx.fillText(text, 0, 0);
   ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -59,9 +53,10 @@ function sceneText(ctx, f, text, sx, sy, size, align, width) {
 // A central body, the Moon: disc with glow, then its label without glow.
 export function drawBody(ctx, f, sx, sy, radius, colour, label) {
   if (!Number.isFinite(sx) || !Number.isFinite(sy)) return;
-  fillGlowingDisc(ctx, devX(f, sx), devY(f, sy), f.zoom * radius, colour, colour, BODY.glowPerRadius * radius, f.W, f.H);
+  fillGlowingDisc(ctx, devX(f, sx), devY(f, sy), f.zoom * radius, colour, colour, BODY.glowPerRadius * radius, f.W, f.H,
+    f.shades);
   const size = BODY.labelFont * f.dpr;
-  ctx.font = canvasFont(size);
+  ctx.font = f.fonts.get(size);
   ctx.fillStyle = PALETTE.labelBright;
   sceneText(ctx, f, label, sx, sy + radius + BODY.labelGap * f.dpr, size, 'center', f.scene.labelWidth(ctx, label));
 }
@@ -131,7 +126,7 @@ function drawAuCircle(ctx, f) {
 
 // Milestone diamonds, all before any label, then the labels with their leader lines.
 export function drawMarkers(ctx, f) {
-  const marks = f.scene.marksFor(ctx);
+  const marks = f.scene.marksFor(ctx, f.fonts);
   if (marks.length === 0) return;
   const { dpr, zoom } = f;
   const h = MARK.half * dpr;
@@ -139,7 +134,7 @@ export function drawMarkers(ctx, f) {
   for (let i = 0; i < marks.length; i++) {
     const x = devX(f, marks[i].px);
     const y = devY(f, marks[i].py);
-    if (!boxShows(f, x - reach, y - reach, x + reach, y + reach)) continue;
+    if (!boxShows(f.area, f.W, f.H, x - reach, y - reach, x + reach, y + reach)) continue;
     fillGlowingDiamond(ctx, x, y, zoom * h, PALETTE.milestone, MARK.glow * dpr, f.W, f.H);
   }
   const F = MARK.font * dpr;
@@ -150,7 +145,9 @@ export function drawMarkers(ctx, f) {
       const ay = devY(f, py);
       const bx = devX(f, lx);
       const by = devY(f, b - TEXT.middle * F);
-      if (boxShows(f, Math.min(ax, bx) - 1, Math.min(ay, by) - 1, Math.max(ax, bx) + 1, Math.max(ay, by) + 1)) {
+      const x0 = Math.min(ax, bx) - 1;
+      const y0 = Math.min(ay, by) - 1;
+      if (boxShows(f.area, f.W, f.H, x0, y0, Math.max(ax, bx) + 1, Math.max(ay, by) + 1)) {
         ctx.globalAlpha = MARK.leaderAlpha;
         ctx.strokeStyle = PALETTE.milestoneLabel;
         ctx.lineWidth = MARK.leaderWidth * dpr * zoom;
@@ -196,7 +193,7 @@ export const moonBox = (f, labelWidth, out) => bodyBox(f, f.moonX, f.moonY, BODY
 // Device box that the milestones (diamonds, glows, labels, leader lines) may paint, into `out`;
 // an empty box (x0 > x1) without milestones.
 export function markersBox(ctx, f, out) {
-  const marks = f.scene.marksFor(ctx);
+  const marks = f.scene.marksFor(ctx, f.fonts);
   out[0] = Infinity;
   out[1] = Infinity;
   out[2] = -Infinity;
@@ -235,7 +232,8 @@ export function drawCraft(ctx, f) {
   const x = devX(f, f.craftX);
   const y = devY(f, f.craftY);
   const blur = f.glow * dpr;
-  fillGlowingDisc(ctx, x, y, CRAFT.radius * dpr * zoom, PALETTE.spacecraft, PALETTE.spacecraftGlow, blur, W, H);
+  const r = CRAFT.radius * dpr * zoom;
+  fillGlowingDisc(ctx, x, y, r, PALETTE.spacecraft, PALETTE.spacecraftGlow, blur, W, H, f.shades);
   ctx.strokeStyle = PALETTE.spacecraft;
   ctx.lineWidth = CRAFT.ringWidth * dpr * zoom;
   strokeVisibleCircle(ctx, x, y, CRAFT.ring * dpr * zoom, W, H);

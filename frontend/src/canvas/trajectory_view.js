@@ -6,7 +6,8 @@
 // pieces that changed (the craft, the Moon, the parts of the overlay), in the boxes they cover,
 // and a tick at which none of them changed draws nothing. `drawWhole` draws the same frame
 // without the layers.
-import { PALETTE, canvasFont } from './palette.js';
+import { Fonts, PALETTE } from './palette.js';
+import { Shades } from './glow.js';
 import { generateStars } from './stars.js';
 import { OverlayLayout, OverlayTexts, drawOverlayFooter, drawOverlayLeft, drawOverlayText } from './overlay.js';
 import { attachInput } from './interaction.js';
@@ -25,8 +26,10 @@ export class TrajectoryView {
   #clock;
   #layers = new KeptLayers();
   #overlay = new OverlayTexts();
-  #overlayLayout = new OverlayLayout();
-  #state = new FrameState();
+  // Font texts and glow shades, kept for this view.
+  #fonts = new Fonts();
+  #overlayLayout = new OverlayLayout(this.#fonts);
+  #state = new FrameState(this.#fonts, new Shades());
   #scene = null;
   // The star field, replaced whole when the canvas size changes.
   #stars = [];
@@ -44,7 +47,8 @@ export class TrajectoryView {
   #craft = new Piece((c) => drawCraft(c, this.#state), { always: true });
   #moon = new Piece((c) => drawMoon(c, this.#state));
   #left = new Piece((c) => drawOverlayLeft(c, this.#state.W, this.#text, this.#state.dpr, this.#overlayLayout));
-  #footer = new Piece((c) => drawOverlayFooter(c, this.#state.W, this.#state.H, this.#text, this.#state.dpr));
+  #footer = new Piece((c) => drawOverlayFooter(c, this.#state.W, this.#state.H, this.#text, this.#state.dpr,
+    this.#overlayLayout));
   #liftMarks = (c, box) => drawMarkersIn(c, this.#state, box);
   #drawMarks = (c) => drawMarkers(c, this.#state);
   #composed = {
@@ -156,7 +160,8 @@ export class TrajectoryView {
     const text = this.#overlayText(this.#now);
     this.#text = text;
     const cislunar = f.kind === 'cislunar';
-    const moon = cislunar && Number.isFinite(f.moonX) ? moonBox(f, f.scene.labelWidth(ctx, 'Moon'), this.#moonBox) : null;
+    const moon = cislunar && Number.isFinite(f.moonX)
+      ? moonBox(f, f.scene.labelWidth(ctx, 'Moon'), this.#moonBox) : null;
     this.#moon.show(moon, f.moonKey, W, H);
     this.#craft.show(Number.isFinite(f.craftX) ? craftBox(f, this.#craftBox) : null, f.craftKey, W, H);
     if (text) this.#overlayLayout.boxes(ctx, W, H, text, f.dpr, this.#leftBox, this.#footerBox);
@@ -239,7 +244,7 @@ export class TrajectoryView {
     const s = this.#scene;
     if (s && s.isFor(this.mission, this.points, this.moonPoints, W, H, dpr)) return s;
     const scene = new Scene(this.mission, this.points, this.moonPoints, W, H, dpr);
-    this.ctx.font = canvasFont(BODY.labelFont * dpr);
+    this.ctx.font = this.#fonts.get(BODY.labelFont * dpr);
     scene.labelWidth(this.ctx, 'Moon');
     this.#scene = scene;
     return scene;
@@ -248,7 +253,7 @@ export class TrajectoryView {
   drawLoading(dpr = devicePixelRatio()) {
     const { ctx } = this;
     ctx.fillStyle = PALETTE.label;
-    ctx.font = canvasFont(LOADING_FONT * dpr);
+    ctx.font = this.#fonts.get(LOADING_FONT * dpr);
     ctx.textAlign = 'center';
     const text = this.mission ? 'Loading trajectory data...' : 'Select a mission to view trajectory';
     ctx.fillText(text, this.canvas.width / 2, this.canvas.height / 2);

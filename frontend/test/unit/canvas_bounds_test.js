@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  diamondCovers, discCovers, farthestDistance, nearestDistance, onCanvas, overlaps, ringTouches, segmentNear, touches,
+  boxShows, diamondCovers, discCovers, farthestDistance, nearestDistance, onCanvas, overlaps, ringTouches, segmentNear, touches,
 } from '../../src/canvas/bounds.js';
 
 const W = 100;
@@ -26,6 +26,10 @@ test('boxes: touching counts an edge, overlapping needs an area; NaN never meets
   }
   assert.equal(onCanvas(-5, -5, 0, 0, W, H), true, 'a corner');
   assert.equal(onCanvas(W + 0.5, 0, W + 9, H, W, H), false);
+  // The area drawn: the canvas, or a box within it.
+  assert.equal(boxShows(null, W, H, 90, 40, 120, 60), true);
+  assert.equal(boxShows([0, 0, 50, 30], W, H, 90, 40, 120, 60), false);
+  assert.equal(boxShows([0, 0, 50, 30], W, H, 50, 30, 60, 40), true);
 });
 
 test('segments: near when their box touches the rectangle, never with a NaN end', () => {

@@ -5,7 +5,8 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { craftBox, drawCraft, drawMarkers, drawMoon, markersBox, moonBox } from '../../src/canvas/scene_draw.js';
 import { OverlayLayout, drawOverlayFooter, drawOverlayLeft } from '../../src/canvas/overlay.js';
-import { glowReach } from '../../src/canvas/glow.js';
+import { Shades, glowReach } from '../../src/canvas/glow.js';
+import { Fonts } from '../../src/canvas/palette.js';
 import { Scene } from '../../src/canvas/scene.js';
 import { devicePoint, iso, mission, recordingContext, track } from './canvas_support.js';
 
@@ -72,7 +73,10 @@ function assertHolds(log, box, what) {
 
 // A frame about the scene point (sx, sy) that puts it at the canvas point (300, 200).
 function frameAt(scene, zoom, dpr, sx, sy, fields = {}) {
-  return { W, H, dpr, zoom, panX: 300 - zoom * sx, panY: 200 - zoom * sy, scene, area: null, ...fields };
+  return {
+    W, H, dpr, zoom, panX: 300 - zoom * sx, panY: 200 - zoom * sy, scene, area: null, fonts: new Fonts(), shades: new Shades(),
+    ...fields,
+  };
 }
 
 const CASES = [];
