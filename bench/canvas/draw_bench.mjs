@@ -17,7 +17,7 @@ import { fileURLToPath } from 'node:url';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const rounds = Number(process.argv[2] || 21);
 const frontend = path.resolve(process.argv[3] || path.join(here, '../../frontend'));
-const { startFixtureServer } = await import(path.join(frontend, 'test/page/canvas_support.js'));
+const { startFixtureServer } = await import(path.join(frontend, 'test/page/support/server.js'));
 const { launchBrowser } = await import(path.join(frontend, 'test/page/support/browser.js'));
 
 const ZOOMS = [1, 64, 300, 1e4];

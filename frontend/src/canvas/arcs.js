@@ -1,7 +1,7 @@
 // Stroked circles in device pixels, drawn only where they cross the canvas: a circle many
 // canvases across (the Moon's orbit or the 1 AU circle deep in a zoom) is stroked along the
 // arcs that can show, its dashes where the whole circle would put them.
-import { ringTouches } from './glow.js';
+import { ringTouches } from './bounds.js';
 
 const TAU = Math.PI * 2;
 // A circle shorter than this many canvas perimeters is stroked whole.

@@ -7,6 +7,8 @@
 //   costs in proportion to the shape's area.
 // Each function returns whether it drew anything.
 
+import { diamondCovers, discCovers, nearestDistance, onCanvas } from './bounds.js';
+
 const TAU = Math.PI * 2;
 
 // How far beyond a shape its glow can change a pixel: the canvas's shadow fades out within
@@ -16,22 +18,6 @@ export const glowReach = (blur) => 2 * blur + 2;
 // A disc at least this many standard deviations across has its glow drawn as a ring.
 const RING_FROM_SIGMAS = 6;
 const RING_STOPS = 24;
-
-// Smallest and largest distance from (x, y) to a point of the W by H canvas.
-function nearestDistance(x, y, W, H) {
-  const dx = x < 0 ? -x : x > W ? x - W : 0;
-  const dy = y < 0 ? -y : y > H ? y - H : 0;
-  return Math.hypot(dx, dy);
-}
-
-function farthestDistance(x, y, W, H) {
-  return Math.hypot(Math.max(x, W - x), Math.max(y, H - y));
-}
-
-// Whether a ring of radii [inner, outer] about (x, y) touches the canvas.
-export function ringTouches(x, y, inner, outer, W, H) {
-  return nearestDistance(x, y, W, H) <= outer && farthestDistance(x, y, W, H) >= inner;
-}
 
 // 1 - erfc, Abramowitz and Stegun 7.1.26 (absolute error under 1.5e-7).
 function erf(x) {
@@ -61,23 +47,26 @@ export function blurredDisc(d, R, s) {
 }
 
 // "rgba(r, g, b, a)" or "#rrggbb" at `fraction` of its opacity, in steps of 1/1000; the texts are
-// kept per colour, so a frame makes no new ones.
+// kept per colour, so a frame makes no new ones. Each view has its own.
 const SHADE_STEPS = 1000;
-const shades = new Map();
-function shade(colour, fraction) {
-  let table = shades.get(colour);
-  if (!table) {
-    const m = /rgba?\(([^)]*)\)/.exec(colour);
-    const p = m ? m[1].split(',').map(Number) : [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16));
-    const alpha = p.length > 3 ? p[3] : 1;
-    table = Array.from({ length: SHADE_STEPS + 1 },
-      (_, k) => `rgba(${p[0]}, ${p[1]}, ${p[2]}, ${((alpha * k) / SHADE_STEPS).toFixed(4)})`);
-    shades.set(colour, table);
+export class Shades {
+  #tables = new Map();
+
+  of(colour, fraction) {
+    let table = this.#tables.get(colour);
+    if (!table) {
+      const m = /rgba?\(([^)]*)\)/.exec(colour);
+      const p = m ? m[1].split(',').map(Number) : [0, 2, 4].map((i) => parseInt(colour.slice(1 + i, 3 + i), 16));
+      const alpha = p.length > 3 ? p[3] : 1;
+      table = Array.from({ length: SHADE_STEPS + 1 },
+        (_, k) => `rgba(${p[0]}, ${p[1]}, ${p[2]}, ${((alpha * k) / SHADE_STEPS).toFixed(4)})`);
+      this.#tables.set(colour, table);
+    }
+    return table[Math.round(Math.min(1, Math.max(0, fraction)) * SHADE_STEPS)];
   }
-  return table[Math.round(Math.min(1, Math.max(0, fraction)) * SHADE_STEPS)];
 }
 
-function glowRing(ctx, x, y, r, glowColour, blur) {
+function glowRing(ctx, x, y, r, glowColour, blur, shades) {
   const s = blur / 2;
   // From just inside the edge, so the disc's smoothed edge lies over glow as it does over a
   // shadow.
@@ -86,7 +75,7 @@ function glowRing(ctx, x, y, r, glowColour, blur) {
   const gradient = ctx.createRadialGradient(x, y, inner, x, y, outer);
   for (let i = 0; i <= RING_STOPS; i++) {
     const a = blurredDisc(inner + ((outer - inner) * i) / RING_STOPS, r, s);
-    gradient.addColorStop(i / RING_STOPS, shade(glowColour, a));
+    gradient.addColorStop(i / RING_STOPS, shades.of(glowColour, a));
   }
   ctx.fillStyle = gradient;
   ctx.beginPath();
@@ -95,18 +84,19 @@ function glowRing(ctx, x, y, r, glowColour, blur) {
   ctx.fill();
 }
 
-// A disc of radius r at (x, y) in `colour` with a glow of `glowColour` and `blur`.
-export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
+// A disc of radius r at (x, y) in `colour` with a glow of `glowColour` and `blur`; a large one's
+// ring takes its colours from `shades` (made for the call when none is given).
+export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H, shades = null) {
   if (!(r > 0) || !Number.isFinite(x) || !Number.isFinite(y)) return false;
   const reach = r + (blur > 0 ? glowReach(blur) : 1);
   if (nearestDistance(x, y, W, H) > reach) return false;
   ctx.fillStyle = colour;
-  if (farthestDistance(x, y, W, H) < r - 1) {
+  if (discCovers(x, y, r, W, H)) {
     ctx.fillRect(0, 0, W, H);
     return true;
   }
   if (blur > 0 && 2 * r >= RING_FROM_SIGMAS * (blur / 2)) {
-    glowRing(ctx, x, y, r, glowColour, blur);
+    glowRing(ctx, x, y, r, glowColour, blur, shades ?? new Shades());
     ctx.fillStyle = colour;
   } else if (blur > 0) {
     ctx.shadowColor = glowColour;
@@ -124,10 +114,9 @@ export function fillGlowingDisc(ctx, x, y, r, colour, glowColour, blur, W, H) {
 export function fillGlowingDiamond(ctx, x, y, h, colour, blur, W, H) {
   if (!(h > 0) || !Number.isFinite(x) || !Number.isFinite(y)) return false;
   const reach = h + glowReach(blur);
-  if (x + reach < 0 || x - reach > W || y + reach < 0 || y - reach > H) return false;
+  if (!onCanvas(x - reach, y - reach, x + reach, y + reach, W, H)) return false;
   ctx.fillStyle = colour;
-  // The farthest corner of the canvas inside the diamond: all of it is.
-  if (Math.max(x, W - x) + Math.max(y, H - y) < h - 1) {
+  if (diamondCovers(x, y, h, W, H)) {
     ctx.fillRect(0, 0, W, H);
     return true;
   }

@@ -1,5 +1,6 @@
 // Wheel, mouse and touch input of the trajectory view. Handlers only change the view's
 // transform and drag state; the frame loop shows the change at its next frame.
+import { devicePixelRatio as dpr } from './canvas_size.js';
 
 export const WHEEL_STEP = 1.15;
 
@@ -8,8 +9,6 @@ export const WHEEL_STEP = 1.15;
 // device pixels across. A step that would leave this range is not taken.
 export const ZOOM_MIN = 1e-30;
 export const ZOOM_MAX = 1e30;
-
-const dpr = () => window.devicePixelRatio || 1;
 
 // Zoom by k about the canvas point (px, py), device pixels: that point keeps its scene point.
 // Returns whether the step was taken.

@@ -1,6 +1,6 @@
 // The text overlay over the view: mission name and present state at the upper left, the time
 // of the sample shown at the lower right.
-import { PALETTE, canvasFont } from './palette.js';
+import { Fonts, PALETTE, fontText } from './palette.js';
 import {
   fixed,
   footerTime,
@@ -11,6 +11,7 @@ import {
   parseTime,
 } from '../format.js';
 import { hasPosition } from '../track_points.js';
+import { OVERLAY } from './sizes.js';
 
 const ELLIPSIS = '…';
 
@@ -86,36 +87,70 @@ export function fitText(ctx, text, max) {
   return chars.slice(0, lo).join('') + ELLIPSIS;
 }
 
-// The name as drawn on a canvas W wide: cut to the canvas, with the left margin kept on the
-// right too. Remembered for the last name, width and font.
-const fitted = { text: '', max: 0, font: '', result: '' };
-function fittedName(ctx, text, max, font) {
-  if (fitted.text !== text || fitted.max !== max || fitted.font !== font) {
-    fitted.text = text;
-    fitted.max = max;
-    fitted.font = font;
-    fitted.result = fitText(ctx, text, max);
+// Where the overlay goes on a W by H canvas, for each view: the name as drawn (cut to the
+// canvas, with the left margin kept on the right too) for the last name, width and font, and
+// the boxes the overlay paints for the last texts and sizes.
+export class OverlayLayout {
+  constructor(fonts = new Fonts()) {
+    this.fonts = fonts;
   }
-  return fitted.result;
+
+  #fitted = { text: '', max: 0, font: '', result: '' };
+  #measured = { text: null, W: 0, H: 0, dpr: 0, left: [0, 0, 0, 0], footer: [0, 0, 0, 0] };
+
+  name(ctx, text, max, font) {
+    const f = this.#fitted;
+    if (f.text !== text || f.max !== max || f.font !== font) {
+      f.text = text;
+      f.max = max;
+      f.font = font;
+      f.result = fitText(ctx, text, max);
+    }
+    return f.result;
+  }
+
+  // Device boxes the overlay paints, the upper left column and the footer, as [x0, y0, x1, y1]
+  // into `left` and `footer`; measured again only for new texts or sizes.
+  boxes(ctx, W, H, text, dpr, left, footer) {
+    const m = this.#measured;
+    if (m.text !== text || m.W !== W || m.H !== H || m.dpr !== dpr) {
+      m.text = text;
+      m.W = W;
+      m.H = H;
+      m.dpr = dpr;
+      measureBoxes(ctx, W, H, text, dpr, this, m.left, m.footer);
+    }
+    for (let i = 0; i < 4; i++) {
+      left[i] = m.left[i];
+      footer[i] = m.footer[i];
+    }
+  }
 }
 
-export function drawOverlayText(ctx, W, H, text, dpr) {
-  drawOverlayLeft(ctx, W, text, dpr);
-  drawOverlayFooter(ctx, W, H, text, dpr);
+// A font, kept by the layout when there is one.
+const fontOf = (layout, px, bold = false) => (layout ? layout.fonts.get(px, bold) : fontText(px, bold));
+
+// The name cut to `max` pixels: remembered by the layout when there is one.
+const fittedName = (ctx, layout, text, max, font) =>
+  (layout ? layout.name(ctx, text, max, font) : fitText(ctx, text, max));
+
+export function drawOverlayText(ctx, W, H, text, dpr, layout = null) {
+  drawOverlayLeft(ctx, W, text, dpr, layout);
+  drawOverlayFooter(ctx, W, H, text, dpr, layout);
 }
 
 // The upper left column: the name and the lines.
-export function drawOverlayLeft(ctx, W, text, dpr) {
-  const x = 20 * dpr;
-  const step = 18 * dpr;
-  let y = 28 * dpr;
+export function drawOverlayLeft(ctx, W, text, dpr, layout = null) {
+  const x = OVERLAY.left * dpr;
+  const step = OVERLAY.step * dpr;
+  let y = OVERLAY.top * dpr;
   ctx.textAlign = 'left';
   ctx.fillStyle = PALETTE.labelBright;
-  const font = canvasFont(13 * dpr, true);
+  const font = fontOf(layout, OVERLAY.nameFont * dpr, true);
   ctx.font = font;
-  ctx.fillText(fittedName(ctx, text.name, W - 2 * x, font), x, y);
-  y += 1.2 * step;
-  ctx.font = canvasFont(10 * dpr);
+  ctx.fillText(fittedName(ctx, layout, text.name, W - 2 * x, font), x, y);
+  y += OVERLAY.nameStep * step;
+  ctx.font = fontOf(layout, OVERLAY.lineFont * dpr);
   ctx.fillStyle = PALETTE.label;
   const { lines } = text;
   for (let i = 0; i < lines.length; i++) {
@@ -124,45 +159,33 @@ export function drawOverlayLeft(ctx, W, text, dpr) {
   }
 }
 
-export function drawOverlayFooter(ctx, W, H, text, dpr) {
+export function drawOverlayFooter(ctx, W, H, text, dpr, layout = null) {
   ctx.textAlign = 'right';
   ctx.fillStyle = PALETTE.label;
-  ctx.font = canvasFont(9 * dpr);
-  ctx.fillText(text.footer, W - 15 * dpr, H - 15 * dpr);
+  ctx.font = fontOf(layout, OVERLAY.footerFont * dpr);
+  ctx.fillText(text.footer, W - OVERLAY.footerInset * dpr, H - OVERLAY.footerInset * dpr);
 }
 
-// Device boxes the overlay paints on a W by H canvas, the upper left column and the footer, as
-// [x0, y0, x1, y1] into `left` and `footer`; measured again only for new texts or sizes.
-const measured = { text: null, W: 0, H: 0, dpr: 0, left: [0, 0, 0, 0], footer: [0, 0, 0, 0] };
-export function overlayBoxes(ctx, W, H, text, dpr, left, footer) {
-  const m = measured;
-  if (m.text !== text || m.W !== W || m.H !== H || m.dpr !== dpr) {
-    m.text = text;
-    m.W = W;
-    m.H = H;
-    m.dpr = dpr;
-    const x = 20 * dpr;
-    const step = 18 * dpr;
-    const font = canvasFont(13 * dpr, true);
-    ctx.font = font;
-    let width = ctx.measureText(fittedName(ctx, text.name, W - 2 * x, font)).width;
-    ctx.font = canvasFont(10 * dpr);
-    const { lines } = text;
-    for (let i = 0; i < lines.length; i++) width = Math.max(width, ctx.measureText(lines[i]).width);
-    // Glyphs reach a little past their advance and below the baseline.
-    const pad = 4 * dpr;
-    m.left[0] = 0;
-    m.left[1] = 0;
-    m.left[2] = x + width + pad;
-    m.left[3] = 28 * dpr + 1.2 * step + Math.max(0, text.lines.length - 1) * step + pad;
-    ctx.font = canvasFont(9 * dpr);
-    m.footer[0] = W - 15 * dpr - ctx.measureText(text.footer).width - pad;
-    m.footer[1] = H - 15 * dpr - 9 * dpr - pad;
-    m.footer[2] = W;
-    m.footer[3] = H;
-  }
-  for (let i = 0; i < 4; i++) {
-    left[i] = m.left[i];
-    footer[i] = m.footer[i];
-  }
+// The boxes of the two parts as drawn above, into `left` and `footer`.
+function measureBoxes(ctx, W, H, text, dpr, layout, left, footer) {
+  const x = OVERLAY.left * dpr;
+  const step = OVERLAY.step * dpr;
+  const font = fontOf(layout, OVERLAY.nameFont * dpr, true);
+  ctx.font = font;
+  let width = ctx.measureText(fittedName(ctx, layout, text.name, W - 2 * x, font)).width;
+  ctx.font = fontOf(layout, OVERLAY.lineFont * dpr);
+  const { lines } = text;
+  for (let i = 0; i < lines.length; i++) width = Math.max(width, ctx.measureText(lines[i]).width);
+  // Glyphs reach a little past their advance and below the baseline.
+  const pad = OVERLAY.pad * dpr;
+  left[0] = 0;
+  left[1] = 0;
+  left[2] = x + width + pad;
+  left[3] = OVERLAY.top * dpr + OVERLAY.nameStep * step + Math.max(0, text.lines.length - 1) * step + pad;
+  const inset = OVERLAY.footerInset * dpr;
+  ctx.font = fontOf(layout, OVERLAY.footerFont * dpr);
+  footer[0] = W - inset - ctx.measureText(text.footer).width - pad;
+  footer[1] = H - inset - OVERLAY.footerFont * dpr - pad;
+  footer[2] = W;
+  footer[3] = H;
 }

@@ -17,16 +17,22 @@ export const PALETTE = Object.freeze({
 
 export const STAR_COLOUR = '#ffffff';
 
-// A canvas font of the given size in device pixels; the texts are kept, so frames that set the
-// same fonts make no new strings.
-const fonts = new Map();
-export function canvasFont(px, bold = false) {
-  const key = bold ? -px : px;
-  let font = fonts.get(key);
-  if (font === undefined) {
-    font = `${bold ? 'bold ' : ''}${px}px "JetBrains Mono", monospace`;
-    if (fonts.size > 64) fonts.clear();
-    fonts.set(key, font);
+// The canvas font of the given size in device pixels.
+export const fontText = (px, bold = false) => `${bold ? 'bold ' : ''}${px}px "JetBrains Mono", monospace`;
+
+// Font texts by size, kept so that frames that set the same fonts make no new strings; each
+// view has its own.
+export class Fonts {
+  #fonts = new Map();
+
+  get(px, bold = false) {
+    const key = bold ? -px : px;
+    let font = this.#fonts.get(key);
+    if (font === undefined) {
+      font = fontText(px, bold);
+      if (this.#fonts.size > 64) this.#fonts.clear();
+      this.#fonts.set(key, font);
+    }
+    return font;
   }
-  return font;
 }

@@ -11,6 +11,7 @@
 // canvas rather than the length of the track.
 
 import { hasPosition } from '../track_points.js';
+import { segmentNear } from './bounds.js';
 
 // Column width and thinning tolerance, device pixels.
 export const COLUMN_PX = 1 / 8;
@@ -96,13 +97,6 @@ export function simplify(xs, ys, indices, tol) {
   return out;
 }
 
-// Whether the segment (ax, ay)-(bx, by) can touch the rectangle [x0, x1] x [y0, y1]: its box
-// meets the rectangle (false for a NaN end).
-function segmentNear(ax, ay, bx, by, x0, y0, x1, y1) {
-  // Math.min and Math.max give NaN for a NaN end, and every comparison with NaN fails.
-  return Math.min(ax, bx) <= x1 && Math.max(ax, bx) >= x0 && Math.min(ay, by) <= y1 && Math.max(ay, by) >= y0;
-}
-
 // Runs [from, to] of samples 0..end whose consecutive segments all come within `margin` device
 // pixels of the W by H canvas. A lone sample makes no run.
 export function visibleRuns(xs, ys, end, W, H, margin) {
@@ -140,16 +134,17 @@ export class TrackShape {
         this.ys[i] = NaN;
       }
     }
-    // Device positions under the last view transform, laid out on demand.
+    // Device positions under the last view transform, laid out on demand; `laidFor` is the
+    // view key they were laid out for.
     this.dx = new Float64Array(n);
     this.dy = new Float64Array(n);
-    this.mapKey = '';
+    this.laidFor = NaN;
   }
 
-  #layout(zoom, panX, panY) {
-    const key = `${zoom} ${panX} ${panY}`;
-    if (key === this.mapKey) return;
-    this.mapKey = key;
+  // Laid out again unless the view carries the key they were laid out for.
+  #layout({ zoom, panX, panY, viewKey }) {
+    if (viewKey !== undefined && viewKey === this.laidFor) return;
+    this.laidFor = viewKey;
     const { xs, ys, dx, dy } = this;
     for (let i = 0; i < xs.length; i++) {
       dx[i] = panX + zoom * xs[i];
@@ -160,7 +155,7 @@ export class TrackShape {
   // Samples 0..end under the view transform, as a device-pixel path for a W by H canvas.
   // `margin` covers the stroke's reach beyond its centre line.
   path(end, view, W, H, margin) {
-    this.#layout(view.zoom, view.panX, view.panY);
+    this.#layout(view);
     const { dx, dy } = this;
     const path = new Path2D();
     const runs = visibleRuns(dx, dy, Math.min(end, dx.length - 1), W, H, margin);

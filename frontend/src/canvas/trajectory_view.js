@@ -2,106 +2,64 @@
 // clock (ten a second) at which its picture changes.
 //
 // What a frame shows is drawn from layers kept since the last change of data, size, device
-// ratio, zoom or pan (and of the travelled part of the path); a frame draws anew only what
-// changed of the craft, the Moon and the overlay, in the boxes they cover, and a tick at which
-// none of them changed draws nothing. `drawWhole` draws the same frame without the layers.
-import { PALETTE, canvasFont } from './palette.js';
+// ratio, zoom or pan (and of the travelled part of the path); a frame draws anew only the
+// pieces that changed (the craft, the Moon, the parts of the overlay), in the boxes they cover,
+// and a tick at which none of them changed draws nothing. `drawWhole` draws the same frame
+// without the layers.
+import { Fonts, PALETTE } from './palette.js';
+import { Shades } from './glow.js';
 import { generateStars } from './stars.js';
-import { cislunarFrame, genericFrame, interpolateAt, meanMoonAngle, MOON_ORBIT_KM } from './geometry.js';
-import { hasPosition, nowIndex } from '../track_points.js';
-import { TrackShape } from './paths.js';
-import { milestonePlaces } from './markers.js';
-import { placeLabels } from './labels.js';
-import {
-  OverlayTexts, drawOverlayFooter, drawOverlayLeft, drawOverlayText, overlayBoxes,
-} from './overlay.js';
+import { OverlayLayout, OverlayTexts, drawOverlayFooter, drawOverlayLeft, drawOverlayText } from './overlay.js';
 import { attachInput } from './interaction.js';
 import {
-  bodyBox, craftBox, craftGlow, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox,
+  craftBox, drawCraft, drawMarkers, drawMarkersIn, drawMoon, drawStars, drawUnder, markersBox, moonBox,
 } from './scene_draw.js';
-import { KeptLayers } from './kept_layers.js';
+import { KeptLayers, Piece } from './kept_layers.js';
+import { FrameState } from './frame_state.js';
+import { Scene } from './scene.js';
+import { overlaps } from './bounds.js';
+import { devicePixelRatio, sizeCanvas } from './canvas_size.js';
+import { BODY, LOADING_FONT } from './sizes.js';
 import { pageClock } from '../frame_clock.js';
 
-// One star field per page, replaced whole when the canvas size changes.
-let stars = [];
-
-const devicePixelRatio = () => window.devicePixelRatio || 1;
-
-// On the canvas the craft and the Moon stand on a grid of 1/32 device pixel, so they are drawn
-// again only when they have moved by that much (seconds apart at zoom 1). These give the scene
-// coordinate whose place on the canvas is the grid point nearest to that of `s`.
-// A place too far off the canvas for the grid stays as it is.
-const GRID = 32;
-function onGrid(pan, zoom, s) {
-  const g = (Math.round((pan + zoom * s) * GRID) / GRID - pan) / zoom;
-  return Number.isFinite(g) ? g : s;
-}
-const onGridX = (f, s) => onGrid(f.panX, f.zoom, s);
-const onGridY = (f, s) => onGrid(f.panY, f.zoom, s);
-
-const viewKind = (type) => (type === 'crewed_lunar' ? 'cislunar' : 'generic');
-const genericMode = (type) => (type === 'lagrange' ? 'earth_centered' : 'sun_centered');
-
-// The layout of a track (and Moon track) for one canvas size.
-function makeScene(kind, points, moonPoints, W, H) {
-  const frame = kind === 'cislunar' ? cislunarFrame(points, W, H) : genericFrame(points, W, H);
-  const toScene = frame && ((p) => [frame.sx(p), frame.sy(p)]);
-  const scene = {
-    kind, points, moonPoints, W, H, frame,
-    track: frame && new TrackShape(points, toScene),
-    moon: frame && kind === 'cislunar' && moonPoints.length > 0 ? new TrackShape(moonPoints, toScene) : null,
-    moonPath: null,
-    moonPathKey: '',
-    paths: new Map(),
-    places: null,
-    marks: null,
-    marksDpr: 0,
-    mission: null,
-  };
-  // Milestone places and their labels' places, in scene pixels, for a device ratio.
-  scene.marksFor = (ctx, dpr) => {
-    if (scene.marksDpr !== dpr) {
-      const F = 9 * dpr;
-      const h = 5 * dpr;
-      const c = 4 * dpr;
-      ctx.font = canvasFont(F);
-      const labels = scene.places.map(({ name, px, py }) => ({
-        lx: px + h + c, b0: py + 0.35 * F, w: ctx.measureText(name).width,
-      }));
-      const spots = placeLabels(labels, F, F + 3 * dpr, c);
-      scene.marks = scene.places.map((p, i) => ({ ...p, ...labels[i], ...spots[i] }));
-      scene.marksDpr = dpr;
-    }
-    return scene.marks;
-  };
-  return scene;
-}
-
 export class TrajectoryView {
-  #scene = null;
-  #sceneVersion = 0;
-  #dpr = 1;
   #clock;
   #layers = new KeptLayers();
   #overlay = new OverlayTexts();
-  // The present frame, reused from frame to frame.
-  #f = {
-    W: 0, H: 0, dpr: 1, zoom: 1, panX: 0, panY: 0, kind: 'generic', mode: 'sun_centered', scene: null,
-    m: 0, craftX: NaN, craftY: NaN, moonX: NaN, moonY: NaN,
-  };
-  // The craft's and the Moon's places at now, each in its own object: the craft's index is
-  // the current point's.
-  #at = { point: { x: 0, y: 0, z: 0 }, index: 0 };
-  #moonAt = { point: { x: 0, y: 0, z: 0 }, index: 0 };
-  #box = [0, 0, 0, 0];
+  // Font texts and glow shades, kept for this view.
+  #fonts = new Fonts();
+  #overlayLayout = new OverlayLayout(this.#fonts);
+  #state = new FrameState(this.#fonts, new Shades());
+  #scene = null;
+  // The star field, replaced whole when the canvas size changes.
+  #stars = [];
+  // The time and the overlay's texts of the frame being drawn.
+  #now = 0;
+  #text = null;
+  // The pieces drawn over the kept layers, with their boxes, made once so a frame makes no new
+  // objects.
+  #craftBox = [0, 0, 0, 0];
   #moonBox = [0, 0, 0, 0];
-  #overlayBox = [0, 0, 0, 0];
+  #leftBox = [0, 0, 0, 0];
   #footerBox = [0, 0, 0, 0];
-  #overlayBoxes = [this.#overlayBox, this.#footerBox];
-  #moonLabelWidth = 0;
-  // What the kept layers were drawn for, and their key: a counter moved on at each change.
-  #drawnFor = { version: -1, W: 0, H: 0, dpr: 0, zoom: NaN, panX: NaN, panY: NaN, m: -1 };
-  #key = 0;
+  #marksBox = [0, 0, 0, 0];
+  #marksKey = NaN;
+  #craft = new Piece((c) => drawCraft(c, this.#state), { always: true });
+  #moon = new Piece((c) => drawMoon(c, this.#state));
+  #left = new Piece((c) => drawOverlayLeft(c, this.#state.W, this.#text, this.#state.dpr, this.#overlayLayout));
+  #footer = new Piece((c) => drawOverlayFooter(c, this.#state.W, this.#state.H, this.#text, this.#state.dpr,
+    this.#overlayLayout));
+  #liftMarks = (c, box) => drawMarkersIn(c, this.#state, box);
+  #drawMarks = (c) => drawMarkers(c, this.#state);
+  #composed = {
+    W: 0,
+    H: 0,
+    key: 0,
+    pieces: [this.#moon, this.#craft, this.#left, this.#footer],
+    below: (c) => drawUnder(c, this.#state, this.#stars),
+    marks: null,
+    whole: (c) => this.#paintWhole(c, this.#state, this.#text),
+  };
 
   constructor(canvas, clock = pageClock()) {
     this.#clock = clock;
@@ -159,36 +117,23 @@ export class TrajectoryView {
     this.panY = 0;
   }
 
-  #layoutPixelSize() {
-    const rect = this.canvas.getBoundingClientRect();
-    const dpr = devicePixelRatio();
-    return [Math.floor(rect.width * dpr), Math.floor(rect.height * dpr)];
-  }
-
-  #regenerateStarsIfResized() {
+  #sized() {
+    this.#layers.invalidate();
     const size = `${this.canvas.width}x${this.canvas.height}`;
     if (size !== this.lastStarGenSize) {
-      stars = generateStars(this.canvas.width, this.canvas.height);
+      this.#stars = generateStars(this.canvas.width, this.canvas.height);
       this.lastStarGenSize = size;
     }
   }
 
   resize() {
-    const [w, h] = this.#layoutPixelSize();
-    this.canvas.width = w;
-    this.canvas.height = h;
-    this.#layers.invalidate();
-    this.#regenerateStarsIfResized();
+    sizeCanvas(this.canvas);
+    this.#sized();
     this.draw();
   }
 
   ensureCanvasSize() {
-    const [w, h] = this.#layoutPixelSize();
-    if (w === this.canvas.width && h === this.canvas.height) return;
-    this.canvas.width = w;
-    this.canvas.height = h;
-    this.#layers.invalidate();
-    this.#regenerateStarsIfResized();
+    if (sizeCanvas(this.canvas, true)) this.#sized();
   }
 
   // The frame loop: a draw at each tick of the page's clock.
@@ -211,76 +156,49 @@ export class TrajectoryView {
     const f = this.#prepare();
     if (!f) return;
     const { ctx } = this;
-    const now = Date.now();
-    const layers = this.#layers;
-    layers.beginFrame();
-    const cislunar = f.kind === 'cislunar';
-    const moonBox = cislunar && Number.isFinite(f.moonX)
-      ? bodyBox(f, f.moonX, f.moonY, 5 * f.dpr, this.#moonLabelWidth, this.#moonBox) : null;
-    layers.setMoon(moonBox, f.panX + f.zoom * f.moonX, f.panY + f.zoom * f.moonY, f.W, f.H);
-    const craft = Number.isFinite(f.craftX);
-    if (craft) layers.addBox(craftBox(f, this.#box), f.W, f.H);
-    layers.setCraft(craft ? craftGlow(now) : 0, craft ? f.panX + f.zoom * f.craftX : 0,
-      craft ? f.panY + f.zoom * f.craftY : 0);
-    const text = this.#overlayText(now);
-    if (text) overlayBoxes(ctx, f.W, f.H, text, f.dpr, this.#overlayBox, this.#footerBox);
-    layers.setPart(0, text, this.#overlayBox, f.W, f.H);
-    layers.setPart(1, text ? text.footer : null, this.#footerBox, f.W, f.H);
-    this.#now = now;
+    const { W, H } = f;
+    const text = this.#overlayText(this.#now);
     this.#text = text;
-    const steps = this.#steps;
-    const key = this.#layerKey(f);
-    if (cislunar && key !== this.#marksKey) {
+    const cislunar = f.kind === 'cislunar';
+    const moon = cislunar && Number.isFinite(f.moonX)
+      ? moonBox(f, f.scene.labelWidth(ctx, 'Moon'), this.#moonBox) : null;
+    this.#moon.show(moon, f.moonKey, W, H);
+    this.#craft.show(Number.isFinite(f.craftX) ? craftBox(f, this.#craftBox) : null, f.craftKey, W, H);
+    if (text) this.#overlayLayout.boxes(ctx, W, H, text, f.dpr, this.#leftBox, this.#footerBox);
+    this.#left.show(text ? this.#leftBox : null, text, W, H);
+    this.#footer.show(text ? this.#footerBox : null, text ? text.footer : null, W, H);
+    if (cislunar && f.viewKey !== this.#marksKey) {
       markersBox(ctx, f, this.#marksBox);
-      this.#marksKey = key;
+      this.#marksKey = f.viewKey;
     }
     // The milestones need lifting over the Moon only where the two meet.
     const b = this.#marksBox;
-    steps.marksOverMoon = moonBox !== null &&
-      moonBox[0] < b[2] && b[0] < moonBox[2] && moonBox[1] < b[3] && b[1] < moonBox[3];
-    steps.marks = cislunar ? this.#drawMarks : null;
-    layers.compose(ctx, f.W, f.H, key, steps);
+    this.#moon.lift = moon !== null && overlaps(moon[0], moon[1], moon[2], moon[3], b[0], b[1], b[2], b[3])
+      ? this.#liftMarks : null;
+    const c = this.#composed;
+    c.W = W;
+    c.H = H;
+    c.key = f.layerKey;
+    c.marks = cislunar ? this.#drawMarks : null;
+    this.#layers.compose(ctx, c);
   }
-
-  #marksBox = [0, 0, 0, 0];
-  #marksKey = -1;
-  #drawMarks = (c) => drawMarkers(c, this.#f);
-
-  // The frame's drawing steps, made once so a frame makes no new functions.
-  #now = 0;
-  #text = null;
-  #steps = {
-    below: (c) => drawUnder(c, this.#f, stars),
-    marks: null,
-    marksOverMoon: false,
-    moon: (c) => drawMoon(c, this.#f),
-    marksIn: (c, box) => drawMarkersIn(c, this.#f, box),
-    craft: (c) => drawCraft(c, this.#f, this.#now),
-    parts: [
-      (c) => drawOverlayLeft(c, this.#f.W, this.#text, this.#dpr),
-      (c) => drawOverlayFooter(c, this.#f.W, this.#f.H, this.#text, this.#dpr),
-    ],
-    whole: (c) => this.#paintWhole(c, this.#f, this.#now, this.#text),
-  };
 
   // The same frame drawn whole, without the kept layers.
   drawWhole() {
     const f = this.#prepare();
     if (!f) return;
-    const { ctx } = this;
-    const now = Date.now();
     this.#layers.invalidate();
-    this.#paintWhole(ctx, f, now, this.#overlayText(now));
+    this.#paintWhole(this.ctx, f, this.#overlayText(this.#now));
   }
 
-  #paintWhole(ctx, f, now, text) {
+  #paintWhole(ctx, f, text) {
     ctx.clearRect(0, 0, f.W, f.H);
-    drawUnder(ctx, f, stars);
+    drawUnder(ctx, f, this.#stars);
     if (f.kind === 'cislunar') {
       drawMoon(ctx, f);
       drawMarkers(ctx, f);
     }
-    drawCraft(ctx, f, now);
+    drawCraft(ctx, f);
     if (text) this.drawInfoOverlay(ctx, f.W, f.H, this.currentPoint, text);
   }
 
@@ -288,61 +206,27 @@ export class TrajectoryView {
     return this.currentPoint ? this.#overlay.get(this.mission, this.currentPoint, now) : null;
   }
 
-  // The frame's state: sizes, transform, the now index and the moving bodies' places; the
-  // current point updated. Draws the placeholder and gives null when there is nothing to show.
+  // The frame's state, the current point updated. Draws the placeholder, or the view without
+  // a track, and gives null when there is nothing more to show.
   #prepare() {
-    const W = this.canvas.width;
-    const H = this.canvas.height;
+    const { canvas, ctx } = this;
+    const W = canvas.width;
+    const H = canvas.height;
     const dpr = devicePixelRatio();
-    this.#dpr = dpr;
     if (!this.mission || this.points.length === 0) {
       this.#layers.invalidate();
-      this.ctx.clearRect(0, 0, W, H);
-      drawStars(this.ctx, stars, dpr);
-      this.drawLoading();
+      ctx.clearRect(0, 0, W, H);
+      drawStars(ctx, this.#stars, dpr);
+      this.drawLoading(dpr);
       return null;
     }
-    const type = this.mission.mission_type;
-    const kind = viewKind(type);
-    const scene = this.#sceneFor(kind, W, H);
-    const f = this.#f;
-    f.W = W;
-    f.H = H;
-    f.dpr = dpr;
-    f.zoom = this.zoom;
-    f.panX = this.panX;
-    f.panY = this.panY;
-    f.kind = kind;
-    f.mode = genericMode(type);
-    f.scene = scene;
-    f.craftX = NaN;
-    f.craftY = NaN;
-    f.moonX = NaN;
-    f.moonY = NaN;
-    if (!scene.frame) {
-      // A generic track on its centre: no view, the current point as it was.
-      f.m = 0;
-      return this.#emptyFrame(f);
-    }
     const now = Date.now();
-    const { points } = this;
-    const { frame } = scene;
-    f.m = nowIndex(points, now);
-    if (kind === 'cislunar') {
-      const at = interpolateAt(points, now, this.#at);
-      f.craftX = onGridX(f, frame.sx(at.point));
-      f.craftY = onGridY(f, frame.sy(at.point));
-      this.#placeMoon(f, now);
-      this.currentIdx = at.index;
-    } else {
-      const p = points[f.m];
-      if (hasPosition(p)) {
-        f.craftX = onGridX(f, frame.sx(p));
-        f.craftY = onGridY(f, frame.sy(p));
-      }
-      this.currentIdx = f.m;
-    }
-    this.currentPoint = points[this.currentIdx];
+    this.#now = now;
+    const f = this.#state.set(this.#sceneFor(W, H, dpr), this, now);
+    // A generic track on its centre: no view, the current point as it was.
+    if (!f.scene.frame) return this.#emptyFrame(f);
+    this.currentIdx = f.current;
+    this.currentPoint = this.points[this.currentIdx];
     return f;
   }
 
@@ -350,72 +234,32 @@ export class TrajectoryView {
     const { ctx } = this;
     this.#layers.invalidate();
     ctx.clearRect(0, 0, f.W, f.H);
-    drawStars(ctx, stars, f.dpr);
-    const text = this.#overlayText(Date.now());
+    drawStars(ctx, this.#stars, f.dpr);
+    const text = this.#overlayText(this.#now);
     if (text) this.drawInfoOverlay(ctx, f.W, f.H, this.currentPoint, text);
     return null;
   }
 
-  #placeMoon(f, now) {
-    const { frame } = f.scene;
-    if (this.moonPoints.length > 0) {
-      const at = interpolateAt(this.moonPoints, now, this.#moonAt);
-      f.moonX = frame.sx(at.point);
-      f.moonY = frame.sy(at.point);
-    } else {
-      const theta = meanMoonAngle(now);
-      f.moonX = frame.cx + Math.cos(theta) * MOON_ORBIT_KM * frame.s;
-      f.moonY = frame.cy - Math.sin(theta) * MOON_ORBIT_KM * frame.s;
-    }
-    f.moonX = onGridX(f, f.moonX);
-    f.moonY = onGridY(f, f.moonY);
-  }
-
-  // The key of what the kept layers show; any change draws them anew. The travelled part of the
-  // path moves on only with the now index.
-  #layerKey(f) {
-    const d = this.#drawnFor;
-    if (d.version !== this.#sceneVersion || d.W !== f.W || d.H !== f.H || d.dpr !== f.dpr ||
-        d.zoom !== f.zoom || d.panX !== f.panX || d.panY !== f.panY || d.m !== f.m) {
-      d.version = this.#sceneVersion;
-      d.W = f.W;
-      d.H = f.H;
-      d.dpr = f.dpr;
-      d.zoom = f.zoom;
-      d.panX = f.panX;
-      d.panY = f.panY;
-      d.m = f.m;
-      this.#key++;
-    }
-    return this.#key;
-  }
-
-  #sceneFor(kind, W, H) {
+  #sceneFor(W, H, dpr) {
     const s = this.#scene;
-    if (s && s.kind === kind && s.points === this.points && s.moonPoints === this.moonPoints &&
-        s.W === W && s.H === H && s.mission === this.mission) {
-      return s;
-    }
-    const scene = makeScene(kind, this.points, this.moonPoints, W, H);
-    scene.mission = this.mission;
-    scene.places = scene.frame ? milestonePlaces(this.mission, this.points, scene.frame.toScreen) : [];
-    this.ctx.font = canvasFont(10 * this.#dpr);
-    this.#moonLabelWidth = this.ctx.measureText('Moon').width;
+    if (s && s.isFor(this.mission, this.points, this.moonPoints, W, H, dpr)) return s;
+    const scene = new Scene(this.mission, this.points, this.moonPoints, W, H, dpr);
+    this.ctx.font = this.#fonts.get(BODY.labelFont * dpr);
+    scene.labelWidth(this.ctx, 'Moon');
     this.#scene = scene;
-    this.#sceneVersion++;
     return scene;
   }
 
-  drawLoading() {
+  drawLoading(dpr = devicePixelRatio()) {
     const { ctx } = this;
     ctx.fillStyle = PALETTE.label;
-    ctx.font = canvasFont(12 * this.#dpr);
+    ctx.font = this.#fonts.get(LOADING_FONT * dpr);
     ctx.textAlign = 'center';
     const text = this.mission ? 'Loading trajectory data...' : 'Select a mission to view trajectory';
     ctx.fillText(text, this.canvas.width / 2, this.canvas.height / 2);
   }
 
   drawInfoOverlay(context, W, H, point, text = this.#overlay.get(this.mission, point, Date.now())) {
-    drawOverlayText(context, W, H, text, this.#dpr);
+    drawOverlayText(context, W, H, text, this.#state.dpr, this.#overlayLayout);
   }
 }

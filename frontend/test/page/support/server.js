@@ -76,6 +76,29 @@ function wsTextFrame(text) {
 export async function startPageServer({ api = null } = {}) {
   const { root, cleanup } = await preparePage();
   const hashes = scriptHashes(root);
+  const fileFor = (pathname) => {
+    const file = path.resolve(root, pathname === '/' ? 'index.html' : decodeURIComponent(pathname.slice(1)));
+    return file.startsWith(root + path.sep) ? file : null;
+  };
+  return serveFiles({ fileFor, api, html: (text) => completePage(text, hashes), cleanup });
+}
+
+// A page of the tests' own (`fixture`, at "/") that loads the page's modules straight from
+// frontend/src (at "/src/..."), served as they are, without a script policy.
+export function startFixtureServer(fixture) {
+  const src = path.join(FRONTEND, 'src');
+  const fileFor = (pathname) => {
+    if (pathname === '/') return fixture;
+    if (!pathname.startsWith('/src/')) return null;
+    const file = path.resolve(src, `.${decodeURIComponent(pathname.slice('/src'.length))}`);
+    return file.startsWith(src + path.sep) ? file : null;
+  };
+  return serveFiles({ fileFor, html: (text) => ({ page: text, policy: null }) });
+}
+
+// The one static server: `fileFor(pathname)` names the file for a path (null: none), `html`
+// completes an HTML file into { page, policy }.
+async function serveFiles({ fileFor, html, api = null, cleanup }) {
   const requests = [];
   const sockets = new Set();
 
@@ -83,16 +106,22 @@ export async function startPageServer({ api = null } = {}) {
     requests.push(req.url);
     const url = new URL(req.url, 'http://127.0.0.1');
     if (url.pathname.startsWith('/api/')) return answerApi(api, url, res);
-    const rel = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
-    const file = path.resolve(root, rel);
-    if (!file.startsWith(root + path.sep) || !existsSync(file) || !statSync(file).isFile()) {
+    let file = null;
+    try {
+      file = fileFor(url.pathname);
+    } catch {
+      file = null; // a path that does not decode
+    }
+    if (!file || !existsSync(file) || !statSync(file).isFile()) {
       res.writeHead(404).end();
       return;
     }
     const type = TYPES[path.extname(file)] ?? 'application/octet-stream';
     if (type === 'text/html') {
-      const { page, policy } = completePage(readFileSync(file, 'utf8'), hashes);
-      res.writeHead(200, { 'Content-Type': type, 'Content-Security-Policy': policy }).end(page);
+      const { page, policy } = html(readFileSync(file, 'utf8'));
+      const headers = { 'Content-Type': type };
+      if (policy) headers['Content-Security-Policy'] = policy;
+      res.writeHead(200, headers).end(page);
       return;
     }
     res.writeHead(200, { 'Content-Type': type }).end(readFileSync(file));
