@@ -167,7 +167,6 @@ function toggleCrew(toggle) {
   toggle.querySelector('.toggle-arrow')?.classList.toggle('open');
 }
 
-// Clicks, keys and touches reach the panel once, whatever its content is now.
 // Clicks and keys on the crew toggle reach the panel once, whatever its content is now.
 function listen(panel) {
   panel.addEventListener('click', (e) => {

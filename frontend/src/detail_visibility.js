@@ -55,10 +55,6 @@ function hideDetail(panel) {
 
 const panelOf = (doc) => doc.getElementById('detail-panel');
 
-export function isDetailVisible(doc = document) {
-  return panelOf(doc)?.classList.contains('visible') ?? false;
-}
-
 export function openDetail(doc = document) {
   const panel = panelOf(doc);
   if (panel) showDetail(panel);
@@ -66,16 +62,12 @@ export function openDetail(doc = document) {
   doc.defaultView.history.pushState(null, '');
 }
 
-// Closing other than by going back leaves the history entry in place.
+// Closes the panel when it is open; returns whether it was. Closing other than by going back
+// leaves the history entry in place.
 export function closeDetail(doc = document) {
   const panel = panelOf(doc);
-  if (panel) hideDetail(panel);
-}
-
-// Escape closes an open panel; returns whether it did.
-export function escapeDetail(doc = document) {
-  if (!isDetailVisible(doc)) return false;
-  closeDetail(doc);
+  if (!panel?.classList.contains('visible')) return false;
+  hideDetail(panel);
   return true;
 }
 
@@ -104,7 +96,5 @@ function listenPanel(panel) {
 export function listenDetail(doc = document) {
   const panel = panelOf(doc);
   if (panel) listenPanel(panel);
-  doc.defaultView.addEventListener('popstate', () => {
-    if (isDetailVisible(doc)) closeDetail(doc);
-  });
+  doc.defaultView.addEventListener('popstate', () => closeDetail(doc));
 }

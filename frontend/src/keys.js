@@ -2,7 +2,7 @@
 // About.
 import { hideAbout, toggleAbout } from './about_overlay.js';
 import { closeWindow } from './api.js';
-import { escapeDetail } from './detail_visibility.js';
+import { closeDetail } from './detail_visibility.js';
 
 function onKeyDown(e) {
   // Exactly lower-case "w": Ctrl with Shift or Caps Lock gives "W" and does nothing.
@@ -14,7 +14,7 @@ function onKeyDown(e) {
     e.preventDefault();
     toggleAbout();
   }
-  if (e.key === 'Escape' && !escapeDetail()) hideAbout();
+  if (e.key === 'Escape' && !closeDetail()) hideAbout();
 }
 
 export function installKeyHandlers() {
