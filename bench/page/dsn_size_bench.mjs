@@ -94,7 +94,8 @@ try {
   for (const kind of STATUSES) {
     const { page, context } = await bootShellPage(session);
     await page.click('#dsn-toggle');
-    await page.evaluate(buildStatus, { kind, ordinary: kind === 'ordinary' ? dsnStatus() : null });
+    if (kind === 'ordinary') await page.evaluate((status) => (window.__statusJson = JSON.stringify(status)), dsnStatus());
+    else await page.evaluate(buildStatus, kind);
     await page.evaluate(watchLongFrames);
     await page.waitForTimeout(300);
     const shown = [];

@@ -15,7 +15,7 @@ const MILLION = 1_000_000;
 // Builds the status of `kind` in the page and delivers it with the drawer open.
 async function deliver(page, kind) {
   await page.click('#dsn-toggle');
-  await page.evaluate(buildStatus, { kind });
+  await page.evaluate(buildStatus, kind);
   await emitStatus(page);
   await until(page, () => document.querySelector('#dsn-stations .dsn-station'));
 }

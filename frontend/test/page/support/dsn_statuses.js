@@ -5,9 +5,8 @@
 // the native side's bound (a row costs some 280 bytes, a station 88, plus the bytes of their
 // texts): a million-character name as a station without dishes and as the dish tracking
 // Artemis II ('names'); the 45,000 empty stations of a 1 MiB feed, about twice as many as fit
-// ('stations'); 7,480 rows of one station, all tracking Artemis II ('rows'). `ordinary` is the
-// status to use instead of a built one (the bench's peer).
-export function buildStatus({ kind, ordinary = null }) {
+// ('stations'); 7,480 rows of one station, all tracking Artemis II ('rows').
+export function buildStatus(kind) {
   const long = (c) => c.repeat(1_000_000);
   const row = (dish, target, extra = {}) => ({
     timestamp: '2026-04-03T12:00:05Z',
@@ -35,9 +34,8 @@ export function buildStatus({ kind, ordinary = null }) {
       { id: 'gdscc', name: 'Goldstone', dishes: Array.from({ length: 7480 }, (_, i) => row(`DSS${i}`, 'EM2')) },
     ],
   };
-  const status = ordinary ?? { timestamp: '2026-04-03T14:05:09Z', stations: builders[kind]() };
   // The shell hands the page the status as JSON text, read in the task that delivers it.
-  window.__statusJson = JSON.stringify(status);
+  window.__statusJson = JSON.stringify({ timestamp: '2026-04-03T14:05:09Z', stations: builders[kind]() });
 }
 
 // Delivers the JSON text in `window[name]` as a DSN status in a task of its own, as the shell
