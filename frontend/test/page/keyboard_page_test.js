@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pageSession, screenshotPath } from './support/browser.js';
+import { pageSession, screenshotPath, until } from './support/browser.js';
 import { catalogue, dsnStatus } from './support/fixtures.js';
 import { bootShellPage } from './support/shell_page.js';
 
@@ -216,6 +216,8 @@ describe('the page by keyboard', () => {
     await page.mouse.click(box.x + 20, box.y + 10); // the part beside the panel
     assert.equal(await panelName(), 'James Webb Space Telescope');
     await page.setViewportSize({ width: 1400, height: 900 });
+    // The layout's change reaches the page with its next frame, after the resize has returned.
+    await until(page, () => document.getElementById('sidebar').inert);
     assert.equal(await sidebarInert(), true);
     await page.keyboard.press('Escape');
     assert.equal(await sidebarInert(), false);
