@@ -4,10 +4,24 @@
 #include <utility>
 
 #include "webview/gtk_app_page.hpp"
+#include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
 
 namespace vantorel::webview {
 namespace {
+
+GVariantPtr event_arguments(const ListenerTarget& target, const std::string& event,
+                            const std::string& payload) {
+    GVariantBuilder args;
+    g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&args, "{sv}", "handler",
+                          g_variant_new_double(static_cast<double>(target.callback_id)));
+    g_variant_builder_add(&args, "{sv}", "eventId",
+                          g_variant_new_double(static_cast<double>(target.event_id)));
+    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
+    g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload.c_str()));
+    return own_variant(g_variant_builder_end(&args));
+}
 
 void drain(const std::shared_ptr<EventDelivery>& delivery) {
     std::vector<EventDelivery::Pending> batch;
@@ -24,19 +38,12 @@ void drain(const std::shared_ptr<EventDelivery>& delivery) {
         "JSON.parse(payload)});";
     for (const auto& pending : batch) {
         for (const auto& target : pending.targets) {
-            GVariantBuilder args;
-            g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
-            g_variant_builder_add(&args, "{sv}", "handler",
-                                  g_variant_new_double(static_cast<double>(target.callback_id)));
-            g_variant_builder_add(&args, "{sv}", "eventId",
-                                  g_variant_new_double(static_cast<double>(target.event_id)));
-            g_variant_builder_add(&args, "{sv}", "event",
-                                  g_variant_new_string(pending.event.c_str()));
-            g_variant_builder_add(&args, "{sv}", "payload",
-                                  g_variant_new_string(pending.payload.c_str()));
+            // The call reads the arguments before it returns and does not free them itself: a
+            // floating reference handed over would keep a copy of each payload for good.
+            GVariantPtr arguments = event_arguments(target, pending.event, pending.payload);
             webkit_web_view_call_async_javascript_function(
-                view, kBody.data(), static_cast<gssize>(kBody.size()), g_variant_builder_end(&args),
-                nullptr, nullptr, nullptr, nullptr, nullptr);
+                view, kBody.data(), static_cast<gssize>(kBody.size()), arguments.get(), nullptr,
+                nullptr, nullptr, nullptr, nullptr);
         }
     }
 }

@@ -23,6 +23,20 @@ GObjectPtr<T> adopt(T* p) {
     return GObjectPtr<T>(p);
 }
 
+struct GVariantUnref {
+    void operator()(GVariant* v) const {
+        if (v) g_variant_unref(v);
+    }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantUnref>;
+
+// Takes a new GVariant as ours: a floating one is sunk first. A callee that neither sinks nor
+// refs what it is given (and so would leave a floating one alive for good) then cannot keep it;
+// one that refs it holds its own reference.
+inline GVariantPtr own_variant(GVariant* v) {
+    return GVariantPtr(v ? g_variant_ref_sink(v) : nullptr);
+}
+
 struct GErrorFree {
     void operator()(GError* e) const {
         if (e) g_error_free(e);
