@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "missions/bundled_missions.hpp"
+#include "program/allocator_probe.hpp"
 #include "program/child_process.hpp"
 #include "program/x_display.hpp"
 #include "support/fake_http_server.hpp"
@@ -214,6 +215,26 @@ TEST_F(ProgramWindowTest, WithStandardOutputOrErrorClosedTheWindowStillEndsThePr
             << failed->message;
         EXPECT_EQ(program.out().find('\x1b'), std::string::npos);
     }
+}
+
+// Asked from inside the running program, as its window is built: the thresholds of its start hold.
+TEST_F(ProgramWindowTest, RunsWithTheAllocatorThresholdsItFixesAtItsStart) {
+    if (!testing::kLibcAllocator) GTEST_SKIP() << "a sanitizer's allocator replaces glibc's";
+    testing::XvfbDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    auto env = environment(display.name());
+    env["VANTOREL_TEST_ALLOCATOR_PROBE"] = "1";
+    ChildProcess program(VANTOREL_LOOPBACK_PROGRAM, {}, env);
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(program.wait_for_output("allocator probe: ", 60s)) << program.out();
+    ASSERT_TRUE(testing::wait_for_window(display.name(), kWindowTitle, 60s,
+                                         [&] { return !program.wait_exit(0ms); }));
+    ASSERT_TRUE(testing::request_close(display.name(), kWindowTitle));
+    EXPECT_EQ(program.wait_exit(30s), std::optional<int>(0)) << program.err();
+    EXPECT_NE(program.out().find("allocator probe: large block mapped alone yes, free top given "
+                                 "back yes\n"),
+              std::string::npos)
+        << program.out();
 }
 
 TEST_F(ProgramWindowTest, WithoutADisplayItStopsWithStatus101AndOneLine) {

@@ -7,7 +7,8 @@
 //
 //   node bench/window/soak.mjs --program build/app/tests/e2e/vantorel_e2e \
 //        [--driver /usr/bin/WebKitWebDriver] [--minutes 60] [--json soak.json] [--gc-log]
-//        [--compressed [--cycles 60]] [--no-clicks]
+//        [--compressed [--cycles 60]] [--no-clicks] [--large-feed [--control-names]]
+//        [--windows 20-40,70-90]
 //
 // With --compressed the trajectory refresh runs every minute and the missions configuration
 // every two minutes (the loopback build's test periods); the run then lasts until --cycles
@@ -15,7 +16,14 @@
 // proportion for fewer) instead of minutes. A refresh run is counted at its first request (the
 // first mission's track).
 //
+// --windows A-B,C-D compares the lowest values in those two spans (minutes, or cycles) instead.
+//
 // With --no-clicks the start selection stays, and with it the five-minute refresh of its track.
+//
+// With --large-feed every poll brings a status just under the size the program accepts: one
+// station whose 1,000-character name stands in each of its rows, about 2 MB of JSON for the page
+// (with --control-names the name is control characters, about 10 MB of JSON once escaped). What
+// one poll leaves behind then shows in minutes instead of days.
 //
 // With --gc-log the web engine logs its garbage collections, and the script lists those of the
 // page's heap (its size before and after each), which tells the collector's saw-tooth from a
@@ -47,6 +55,9 @@ function options(argv) {
         compressed: argv.includes('--compressed'),
         clicks: !argv.includes('--no-clicks'),
         cycles: Number(get('--cycles', 60)),
+        largeFeed: argv.includes('--large-feed'),
+        controlNames: argv.includes('--control-names'),
+        windows: get('--windows'),
     };
 }
 
@@ -63,6 +74,25 @@ function changingFeed(n, fixture) {
     feed = bump(feed, 'rtlt', n / 100);
     return feed.replace(/dataRate="([-0-9.e+]+)"/g,
         (_, v) => `dataRate="${Number(v) === 0 ? 0 : Number(v) * (1 + (n % 3) / 10)}"`);
+}
+
+// A feed whose status is just under the program's bound (2 MiB by its estimate: each row's record
+// of 280 bytes on x86-64 plus its texts), new at every poll by its time and its name's letter.
+const STATUS_BOUND = 2 << 20;
+const ROW_RECORD = 280;
+function largeFeed(n, { controlNames = false } = {}) {
+    const letter = controlNames ? String.fromCharCode(1 + (n % 8)) : String.fromCharCode(65 + (n % 26));
+    const name = letter.repeat(1000);
+    const [station, dish, target, band] = ['gdscc', 'DSS14', 'VGR1', 'X'];
+    const rowCost = ROW_RECORD + station.length + name.length + dish.length + target.length + band.length;
+    const rows = Math.floor((STATUS_BOUND - 4096) / rowCost);
+    const time = 1797424509000 + n * 15_000;
+    const row = `<dish name="${dish}" azimuthAngle="${141 + (n % 7)}" elevationAngle="38">` +
+        `<downSignal active="true" signalType="data" dataRate="160" band="${band}" power="-159" ` +
+        `spacecraft="${target}"/><target name="${target}" id="31" downlegRange="2.5e10" ` +
+        `rtlt="168122.4"/></dish>\n`;
+    return `<dsn>\n<station name="${station}" friendlyName="${name}" timeUTC="${time}" ` +
+        `timeZoneOffset="-28800000"/>\n${row.repeat(rows)}<timestamp>${time}</timestamp>\n</dsn>\n`;
 }
 
 // Refresh runs started so far: the first request of a run is the first mission's own track.
@@ -108,7 +138,8 @@ async function main() {
     ensureDisplay(import.meta.url);
     const program = resolve(opt.program);
     const programName = program.split('/').pop().slice(0, 15);
-    const services = await startFakeServices({ feedFor: changingFeed });
+    const feedFor = opt.largeFeed ? (n) => largeFeed(n, opt) : changingFeed;
+    const services = await startFakeServices({ feedFor });
     const home = mkdtempSync(join(tmpdir(), 'soak-'));
     const env = { ...process.env, ...loopbackEnv(services.url), HOME: home,
         XDG_DATA_HOME: join(home, 'data'), XDG_CACHE_HOME: join(home, 'cache'),
@@ -173,7 +204,8 @@ async function main() {
     // compressed run cycles 10-20 and 50-60 of 60.
     const span = opt.compressed ? opt.cycles : opt.minutes;
     const at = (m) => Math.round(m * span / 60);
-    const windows = [[at(10), at(20)], [at(50), at(60)]];
+    const windows = opt.windows ? opt.windows.split(',').map((w) => w.split('-').map(Number))
+        : [[at(10), at(20)], [at(50), at(60)]];
     const unit = opt.compressed ? 'cycle' : 'min';
     const place = opt.compressed ? (s) => s.cycle : (s) => s.minute;
     const roles = [...new Set(samples.flatMap((s) => Object.keys(s.kib)))];
