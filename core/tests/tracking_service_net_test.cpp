@@ -460,22 +460,16 @@ class TrajectoryRunsTest : public TrackingServiceTest {
         return true;
     }
 
-    // Waits until the line has been logged `count` times and that many loops sleep again.
+    // Waits until the line has been logged `count` times and `asleep` loops sleep again.
     void settle_after(const std::string& line, std::size_t count, std::size_t asleep = kIdle) {
         ASSERT_TRUE(wait_logged(line, count)) << line << " x" << count;
         ASSERT_TRUE(clock.wait_for_sleepers(asleep));
     }
 
-    static std::vector<std::string> fetches(const std::vector<std::string>& names) {
-        std::vector<std::string> out;
-        for (const auto& n : names) out.push_back("fetch " + n);
-        return out;
-    }
-
     static std::vector<std::string> catalogue_fetches() {
-        std::vector<std::string> names;
-        for (const Mission& m : load_bundled_missions()) names.push_back(m.name);
-        return fetches(names);
+        std::vector<std::string> out;
+        for (const Mission& m : load_bundled_missions()) out.push_back("fetch " + m.name);
+        return out;
     }
 
     static std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {

@@ -51,8 +51,8 @@ asio::awaitable<void> WakeSignal::race(Clock& clock, Clock::time_point deadline)
 }
 
 asio::awaitable<void> WakeSignal::wait_until(Clock& clock, Clock::time_point deadline) {
-    // The loser of the race is cancelled from the winner's completion; on one strand that never
-    // meets the loser's own start on another worker.
+    // The winner of the race cancels the loser; on one strand that cancellation never meets the
+    // loser's start on another worker thread.
     auto strand = asio::make_strand(co_await asio::this_coro::executor);
     co_await asio::co_spawn(strand, race(clock, deadline), asio::use_awaitable);
 }
