@@ -18,6 +18,7 @@
 #include "runtime/manual_clock.hpp"
 #include "runtime/runtime.hpp"
 #include "runtime/spawn.hpp"
+#include "runtime/wake_signal.hpp"
 
 namespace vantorel::runtime {
 namespace {
@@ -91,6 +92,75 @@ TEST(IntervalTest, FirstTickIsImmediateAndLaterTicksKeepTheGrid) {
     ASSERT_TRUE(clock.wait_for_sleepers(1));
     EXPECT_EQ(ticks.load(), 5);
     EXPECT_EQ(*clock.next_deadline() - clock.now(), 14s);
+}
+
+TEST(WakeSignalTest, AKeptNotificationEndsTheWaitAtOnceAndStaysUntilTaken) {
+    ManualClock clock;
+    WakeSignal signal;
+    Runtime rt(2);
+    EXPECT_FALSE(signal.take());
+    signal.notify();
+    signal.notify();  // one pending notification, however many rang
+    run_sync(rt, signal.wait_until(clock, clock.now() + 10s));
+    run_sync(rt, signal.wait_until(clock, clock.now() + 10s));  // not consumed by the wait
+    EXPECT_EQ(clock.sleepers(), 0u);
+    EXPECT_TRUE(signal.take());
+    EXPECT_FALSE(signal.take());
+}
+
+TEST(WakeSignalTest, TheWaitEndsAtTheDeadlineOrAtANotificationWhicheverComesFirst) {
+    ManualClock clock;
+    WakeSignal signal;
+    Runtime rt(2);
+
+    auto timed_out = asio::co_spawn(rt.executor(), signal.wait_until(clock, clock.now() + 10s),
+                                    asio::use_future);
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    clock.advance(10s - 1ns);
+    EXPECT_EQ(timed_out.wait_for(0s), std::future_status::timeout);
+    clock.advance(1ns);
+    ASSERT_EQ(timed_out.wait_for(20s), std::future_status::ready);
+    timed_out.get();
+    EXPECT_FALSE(signal.take());
+
+    // A notification from another thread ends the wait and takes its sleeper off the clock.
+    auto woken = asio::co_spawn(rt.executor(), signal.wait_until(clock, clock.now() + 10s),
+                                asio::use_future);
+    ASSERT_TRUE(clock.wait_for_sleepers(1));
+    std::thread([&signal] { signal.notify(); }).join();
+    ASSERT_EQ(woken.wait_for(20s), std::future_status::ready);
+    woken.get();
+    EXPECT_TRUE(signal.take());
+    EXPECT_EQ(clock.sleepers(), 0u);
+    EXPECT_EQ(clock.next_deadline(), std::nullopt);
+}
+
+// The real clock, telling when its one sleep has begun.
+class AnnouncingClock final : public Clock {
+  public:
+    time_point now() const override { return real_clock().now(); }
+    UtcDateTime utc_now() const override { return real_clock().utc_now(); }
+    asio::awaitable<void> sleep_until(time_point deadline) override {
+        started_.count_down();
+        co_await real_clock().sleep_until(deadline);
+    }
+    void wait_started() { started_.wait(); }
+
+  private:
+    std::latch started_{1};
+};
+
+TEST(WakeSignalTest, ANotificationCutsARealTimerShort) {
+    WakeSignal signal;
+    AnnouncingClock clock;
+    Runtime rt(2);
+    auto woken =
+        asio::co_spawn(rt.executor(), signal.wait_until(clock, clock.now() + 1h), asio::use_future);
+    clock.wait_started();
+    signal.notify();
+    ASSERT_EQ(woken.wait_for(20s), std::future_status::ready);
+    woken.get();
+    EXPECT_TRUE(signal.take());
 }
 
 TEST(ClockTest, ManualClockCountsUtcFromItsStart) {

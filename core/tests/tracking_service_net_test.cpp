@@ -10,7 +10,9 @@
 #include <chrono>
 #include <future>
 #include <iterator>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "large_inputs.hpp"
@@ -19,6 +21,7 @@
 #include "runtime/runtime.hpp"
 #include "runtime/spawn.hpp"
 #include "support/fake_http_server.hpp"
+#include "support/horizons_script.hpp"
 #include "support/log_capture.hpp"
 #include "support/mission_json.hpp"
 #include "support/temp_dir.hpp"
@@ -72,6 +75,7 @@ class TrackingServiceTest : public ::testing::Test {
         settings.dsn_poll_period = 1'000'000s;
         settings.trajectory_period = 2'000'000s;
         settings.missions_config_period = 3'000'000s;
+        settings.first_list_wait = 4'000'000s;
         // A trajectory run then never sleeps between its requests: only the loops' ticks do.
         settings.request_pause = 0s;
     }
@@ -368,7 +372,8 @@ TEST_F(TrackingServiceTest, QueriesAnswerWhileRequestsAreInFlight) {
 
     ASSERT_TRUE(config_gate->wait_arrived(20s));
     ASSERT_TRUE(dsn.wait_for_requests(1, 20s));
-    ASSERT_TRUE(clock.wait_for_sleepers(2));  // DSN and trajectory loops asleep
+    // The DSN loop asleep, the trajectory loop waiting for the list.
+    ASSERT_TRUE(clock.wait_for_sleepers(2));
     clock.advance(15s);
     ASSERT_TRUE(dsn_gate->wait_arrived(20s));
 
@@ -400,6 +405,298 @@ TEST_F(TrackingServiceTest, SubscribersSeeOnlyWhatIsSentAfterThey) {
     ASSERT_TRUE(clock.wait_for_sleepers(kIdle));
     EXPECT_EQ(late.try_recv()->timestamp, stamp(1'700'000'015'000));
     EXPECT_EQ(late.try_recv().error().kind, runtime::RecvError::Kind::Empty);
+}
+
+// Trajectory runs against a Horizons fake that answers every request with one sample and can hold
+// one reply open.
+class TrajectoryRunsTest : public TrackingServiceTest {
+  protected:
+    TrajectoryRunsTest() {
+        horizons.set_handler([this](const testing::ReceivedRequest&) {
+            FakeReply reply = testing::table_reply({{"2025-Jun-15 12:00:00.0000", "1.0"}});
+            std::lock_guard lock(mutex);
+            ++horizons_seen;
+            if (horizons_seen == hold_at) reply.gate = held;
+            return reply;
+        });
+    }
+
+    // Holds the reply to the n-th Horizons request (counted from 1) until the gate opens.
+    std::shared_ptr<ReplyGate> hold(std::size_t n) {
+        std::lock_guard lock(mutex);
+        hold_at = n;
+        held = std::make_shared<ReplyGate>();
+        return held;
+    }
+
+    // The run's story in the service log: "fetch {name}" for each mission request, with the lines
+    // that begin and end runs and those of the missions loop.
+    std::vector<std::string> story() const {
+        std::vector<std::string> out;
+        for (const auto& m : capture.messages(log::kServiceTarget)) {
+            if (m.rfind("Fetching trajectory for ", 0) == 0) {
+                out.push_back("fetch " + m.substr(24, m.find(" (NAIF") - 24));
+            } else if (m.rfind("Trajectory cache updated", 0) == 0 ||
+                       m.rfind("Refreshing trajectory", 0) == 0 ||
+                       m.rfind("New missions", 0) == 0 || m.rfind("Missions config", 0) == 0) {
+                out.push_back(m);
+            }
+        }
+        return out;
+    }
+
+    std::size_t logged(const std::string& line) const {
+        const auto all = capture.messages(log::kServiceTarget);
+        return static_cast<std::size_t>(std::count(all.begin(), all.end(), line));
+    }
+
+    // Waits until the line has been logged `count` times.
+    bool wait_logged(const std::string& line, std::size_t count) const {
+        const auto give_up = std::chrono::steady_clock::now() + 20s;
+        while (logged(line) < count) {
+            if (std::chrono::steady_clock::now() > give_up) return false;
+            std::this_thread::sleep_for(1ms);
+        }
+        return true;
+    }
+
+    // Waits until the line has been logged `count` times and `asleep` loops sleep again.
+    void settle_after(const std::string& line, std::size_t count, std::size_t asleep = kIdle) {
+        ASSERT_TRUE(wait_logged(line, count)) << line << " x" << count;
+        ASSERT_TRUE(clock.wait_for_sleepers(asleep));
+    }
+
+    static std::vector<std::string> catalogue_fetches() {
+        std::vector<std::string> out;
+        for (const Mission& m : load_bundled_missions()) out.push_back("fetch " + m.name);
+        return out;
+    }
+
+    static std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> out;
+        for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+        return out;
+    }
+
+    static inline const std::string kUpdated = "Trajectory cache updated: ";
+
+    std::mutex mutex;
+    std::size_t horizons_seen = 0;
+    std::size_t hold_at = 0;
+    std::shared_ptr<ReplyGate> held;
+};
+
+// How the first load of the missions source goes.
+enum class FirstLoad { FileList, RemoteList, Bundled, MissingFile, BadFile, RemoteNotFound };
+
+std::string first_load_name(const ::testing::TestParamInfo<FirstLoad>& info) {
+    switch (info.param) {
+        case FirstLoad::FileList:
+            return "FileList";
+        case FirstLoad::RemoteList:
+            return "RemoteList";
+        case FirstLoad::Bundled:
+            return "Bundled";
+        case FirstLoad::MissingFile:
+            return "MissingFile";
+        case FirstLoad::BadFile:
+            return "BadFile";
+        case FirstLoad::RemoteNotFound:
+            return "RemoteNotFound";
+    }
+    return "unknown";
+}
+
+class FirstRunTest : public TrajectoryRunsTest, public ::testing::WithParamInterface<FirstLoad> {
+  protected:
+    // Points the source at a file or the endpoint; a remote list's answer is held at the gate.
+    void configure(std::shared_ptr<ReplyGate>& gate) {
+        const std::string url = config.base_url() + "/api/missions-config";
+        const std::string list = testing::mission_list_json({"a", "b"});
+        switch (GetParam()) {
+            case FirstLoad::FileList:
+                ::setenv("MISSIONS_CONFIG_PATH", dir.write("missions.json", list).c_str(), 1);
+                break;
+            case FirstLoad::MissingFile:
+                ::setenv("MISSIONS_CONFIG_PATH", (dir.path() + "/none.json").c_str(), 1);
+                break;
+            case FirstLoad::BadFile:
+                ::setenv("MISSIONS_CONFIG_PATH", dir.write("missions.json", "{}").c_str(), 1);
+                break;
+            case FirstLoad::RemoteList:
+                ::setenv("MISSIONS_CONFIG_URL", url.c_str(), 1);
+                config.enqueue(gated(FakeReply::json(list), gate));
+                break;
+            case FirstLoad::RemoteNotFound:
+                ::setenv("MISSIONS_CONFIG_URL", url.c_str(), 1);
+                config.enqueue(FakeReply::text(404, "gone"));
+                break;
+            case FirstLoad::Bundled:
+                break;
+        }
+    }
+};
+
+using FirstRunTakesTheList = FirstRunTest;
+using FirstRunTakesTheCatalogue = FirstRunTest;
+
+TEST_P(FirstRunTakesTheList, OfTheFirstLoad) {
+    std::shared_ptr<ReplyGate> gate;
+    configure(gate);
+    auto service = create();
+    start(service);
+    if (gate) {
+        // The endpoint holds its answer: the trajectory loop waits and asks Horizons nothing.
+        ASSERT_TRUE(gate->wait_arrived(20s));
+        ASSERT_TRUE(clock.wait_for_sleepers(2));
+        EXPECT_EQ(horizons.request_count(), 0u);
+        gate->release();
+    }
+    settle_after(kUpdated + "2 total points", 1);
+    EXPECT_EQ(story(),
+              (std::vector<std::string>{"Missions config: initial load complete", "fetch Mission a",
+                                        "fetch Mission b", kUpdated + "2 total points"}));
+    EXPECT_EQ(horizons.request_count(), 2u);  // no track of the catalogue
+    EXPECT_EQ(service->get_trajectory("a").size(), 1u);
+    EXPECT_EQ(service->get_trajectory("b").size(), 1u);
+    EXPECT_EQ(clock.now().time_since_epoch(), 0s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Configured, FirstRunTakesTheList,
+                         ::testing::Values(FirstLoad::FileList, FirstLoad::RemoteList),
+                         first_load_name);
+
+// The run starts on the load's answer: the clock never moves, and the wait is far longer.
+TEST_P(FirstRunTakesTheCatalogue, AsSoonAsTheLoadGivesNothing) {
+    std::shared_ptr<ReplyGate> unused;
+    configure(unused);
+    auto service = create();
+    start(service);
+    settle_after(kUpdated + "14 total points", 1);
+    EXPECT_EQ(story(), joined({catalogue_fetches(), {kUpdated + "14 total points"}}));
+    EXPECT_EQ(service->get_missions().size(), 13u);
+    EXPECT_EQ(service->get_trajectory("artemis-2-moon").size(), 1u);
+    EXPECT_EQ(clock.now().time_since_epoch(), 0s);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoList, FirstRunTakesTheCatalogue,
+                         ::testing::Values(FirstLoad::Bundled, FirstLoad::MissingFile,
+                                           FirstLoad::BadFile, FirstLoad::RemoteNotFound),
+                         first_load_name);
+
+TEST_F(TrajectoryRunsTest, AHungFirstLoadHoldsTheFirstRunOnlyForTheWaitThenItsListFollows) {
+    settings.first_list_wait = 15s;
+    settings.trajectory_period = 1800s;
+    const std::string url = config.base_url() + "/api/missions-config";
+    ::setenv("MISSIONS_CONFIG_URL", url.c_str(), 1);
+    std::shared_ptr<ReplyGate> gate;
+    config.enqueue(gated(FakeReply::json(testing::mission_list_json({"x"})), gate));
+    auto service = create();
+    start(service);
+
+    ASSERT_TRUE(gate->wait_arrived(20s));
+    ASSERT_TRUE(clock.wait_for_sleepers(2));  // the DSN loop, and the trajectory loop's wait
+    EXPECT_EQ(*clock.next_deadline() - clock.now(), 15s);
+    clock.advance(15s - 1ns);
+    EXPECT_EQ(clock.sleepers(), 2u);
+    EXPECT_EQ(horizons.request_count(), 0u);
+    clock.advance(1ns);
+    settle_after(kUpdated + "14 total points", 1, 2);  // the missions loop still loads
+    const auto first_end = clock.now();
+    EXPECT_EQ(service->get_missions().size(), 13u);
+
+    // The list that comes after the wait gets its tracks at once, off the timer's grid.
+    gate->release();
+    settle_after(kUpdated + "1 total points", 1);
+    EXPECT_EQ(story(),
+              joined({catalogue_fetches(),
+                      {kUpdated + "14 total points", "Missions config: initial load complete",
+                       "New missions in the list: refreshing trajectory data...", "fetch Mission x",
+                       kUpdated + "1 total points"}}));
+    EXPECT_EQ(service->get_trajectory("x").size(), 1u);
+    EXPECT_EQ(clock.now(), first_end);
+    EXPECT_EQ(*clock.next_deadline() - first_end, 1800s);
+
+    clock.advance(1800s);
+    settle_after(kUpdated + "1 total points", 2);
+    const auto told = story();
+    EXPECT_EQ(std::vector<std::string>(told.end() - 3, told.end()),
+              (std::vector<std::string>{"Refreshing trajectory data...", "fetch Mission x",
+                                        kUpdated + "1 total points"}));
+}
+
+TEST_F(TrajectoryRunsTest, ALaterListWithNewMissionsIsFetchedAtOnceAndTheGridStays) {
+    settings.trajectory_period = 5000s;
+    settings.missions_config_period = 3600s;
+    const std::string path = dir.write("missions.json", testing::mission_list_json({"a"}));
+    ::setenv("MISSIONS_CONFIG_PATH", path.c_str(), 1);
+    auto service = create();
+    start(service);
+    settle_after(kUpdated + "1 total points", 1);
+
+    dir.write("missions.json", testing::mission_list_json({"a", "b"}));
+    clock.advance(3600s);
+    settle_after(kUpdated + "2 total points", 1);
+    EXPECT_EQ(service->get_trajectory("b").size(), 1u);
+    EXPECT_EQ(clock.next_deadline()->time_since_epoch(), 5000s);  // the timer's next tick
+
+    clock.advance(1400s);  // the tick at 5000 s
+    settle_after(kUpdated + "2 total points", 2);
+    clock.advance(2200s);  // the reload at 7200 s stores the same missions: no run
+    settle_after("Missions config: updated successfully", 2);
+    clock.advance(2800s);  // the tick at 10000 s
+    settle_after(kUpdated + "2 total points", 3);
+
+    const std::vector<std::string> check = {"Missions config: checking for updates...",
+                                            "Missions config: updated successfully"};
+    const std::vector<std::string> tick = {"Refreshing trajectory data...", "fetch Mission a",
+                                           "fetch Mission b", kUpdated + "2 total points"};
+    EXPECT_EQ(story(), joined({{"Missions config: initial load complete", "fetch Mission a",
+                                kUpdated + "1 total points"},
+                               check,
+                               {"New missions in the list: refreshing trajectory data...",
+                                "fetch Mission a", "fetch Mission b", kUpdated + "2 total points"},
+                               tick,
+                               check,
+                               tick}));
+}
+
+TEST_F(TrajectoryRunsTest, AListStoredDuringARunWaitsForThatRunToEnd) {
+    settings.trajectory_period = 1800s;
+    settings.missions_config_period = 3600s;
+    const std::string path = dir.write("missions.json", testing::mission_list_json({"a", "b"}));
+    ::setenv("MISSIONS_CONFIG_PATH", path.c_str(), 1);
+    auto run_gate = hold(1);
+    auto service = create();
+    start(service);
+
+    // The first run's first request is held while the reload stores a longer list.
+    ASSERT_TRUE(run_gate->wait_arrived(20s));
+    dir.write("missions.json", testing::mission_list_json({"a", "b", "c"}));
+    ASSERT_TRUE(clock.wait_for_sleepers(2));
+    clock.advance(3600s);
+    ASSERT_TRUE(wait_logged("Missions config: updated successfully", 1));
+    ASSERT_TRUE(clock.wait_for_sleepers(2));  // the missions loop is back asleep
+    EXPECT_EQ(horizons.request_count(), 1u);  // and no second run has asked anything
+    run_gate->release();
+
+    settle_after(kUpdated + "3 total points", 1);
+    EXPECT_EQ(story(), (std::vector<std::string>{
+                           "Missions config: initial load complete",
+                           "fetch Mission a",
+                           "Missions config: checking for updates...",
+                           "Missions config: updated successfully",
+                           "fetch Mission b",
+                           kUpdated + "2 total points",
+                           "New missions in the list: refreshing trajectory data...",
+                           "fetch Mission a",
+                           "fetch Mission b",
+                           "fetch Mission c",
+                           kUpdated + "3 total points",
+                       }));
+    EXPECT_EQ(horizons.request_count(), 5u);
+    // The grid counts from the end of the first run, at 3600 s.
+    EXPECT_EQ(clock.next_deadline()->time_since_epoch(), 3600s + 1800s);
 }
 
 }  // namespace

@@ -18,6 +18,9 @@ class Interval {
         co_await clock_->sleep_until(deadline);
     }
 
+    // The deadline of the next tick.
+    Clock::time_point deadline() const { return next_; }
+
   private:
     Clock* clock_;
     Clock::duration period_;

@@ -1,5 +1,9 @@
 // The service's background loops: DSN poll, trajectory refresh, missions configuration.
+#include <algorithm>
 #include <asio/this_coro.hpp>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "log/log.hpp"
 #include "runtime/interval.hpp"
@@ -38,32 +42,70 @@ asio::awaitable<void> TrackingService::dsn_poll_loop(std::shared_ptr<TrackingSer
 
 asio::awaitable<void> TrackingService::trajectory_refresh_loop(
     std::shared_ptr<TrackingService> service) {
-    auto first = [service]() -> asio::awaitable<void> { co_await service->refresh_trajectories(); };
-    auto again = [service]() -> asio::awaitable<void> {
-        log::info(log::kServiceTarget, "Refreshing trajectory data...");
-        co_await service->refresh_trajectories();
+    TrackingService& s = *service;
+    runtime::Clock& clock = *s.settings_.clock;
+    // Whatever was stored before a run starts is covered by it.
+    auto run = [&s]() -> asio::awaitable<std::vector<std::string>> {
+        s.missions_news_.take();
+        co_return co_await s.refresh_covering();
     };
-    co_await runtime::run_now_then_every(*service->settings_.clock,
-                                         service->settings_.trajectory_period, first, again);
+
+    // The first run covers a configured list's missions when its first load answers in time.
+    if (!std::holds_alternative<MissionsConfigSource::Bundled>(s.config_source_.kind()))
+        co_await s.missions_news_.wait_until(clock, clock.now() + s.settings_.first_list_wait);
+    std::vector<std::string> covered = co_await run();
+
+    // Runs on the grid of the timer; between ticks, a stored list with missions the last run did
+    // not cover gets a run at once. Such a run leaves the grid where it is.
+    runtime::Interval interval(clock, s.settings_.trajectory_period);
+    co_await interval.tick();
+    for (;;) {
+        co_await s.missions_news_.wait_until(clock, interval.deadline());
+        if (clock.now() >= interval.deadline()) {
+            co_await interval.tick();
+            log::info(log::kServiceTarget, "Refreshing trajectory data...");
+        } else {
+            if (!s.missions_news_.take() || !s.holds_missions_beyond(covered)) continue;
+            log::info(log::kServiceTarget,
+                      "New missions in the list: refreshing trajectory data...");
+        }
+        covered = co_await run();
+    }
 }
 
 asio::awaitable<void> TrackingService::missions_config_loop(
     std::shared_ptr<TrackingService> service) {
-    auto load_and_store = [](TrackingService& s, std::string_view done) -> asio::awaitable<void> {
+    auto load_and_store = [](TrackingService& s, std::string_view done) -> asio::awaitable<bool> {
         auto loaded = co_await s.config_source_.load(*s.pool_);
-        if (!loaded) co_return;
+        if (!loaded) co_return false;
         s.missions_.replace(std::move(*loaded));
         log::info(log::kServiceTarget, done);
+        co_return true;
     };
     auto first = [service, load_and_store]() -> asio::awaitable<void> {
         co_await load_and_store(*service, "Missions config: initial load complete");
+        // The first trajectory run waits for this answer, a list or nothing.
+        service->missions_news_.notify();
     };
     auto again = [service, load_and_store]() -> asio::awaitable<void> {
         log::info(log::kServiceTarget, "Missions config: checking for updates...");
-        co_await load_and_store(*service, "Missions config: updated successfully");
+        if (co_await load_and_store(*service, "Missions config: updated successfully"))
+            service->missions_news_.notify();
     };
     co_await runtime::run_now_then_every(*service->settings_.clock,
                                          service->settings_.missions_config_period, first, again);
+}
+
+bool TrackingService::holds_missions_beyond(const std::vector<std::string>& covered) const {
+    std::vector<std::string> ids = missions_.read([](const std::vector<Mission>& missions) {
+        std::vector<std::string> out;
+        out.reserve(missions.size());
+        for (const Mission& m : missions) out.push_back(m.id);
+        return out;
+    });
+    return std::any_of(ids.begin(), ids.end(), [&covered](const std::string& id) {
+        return std::find(covered.begin(), covered.end(), id) == covered.end();
+    });
 }
 
 }  // namespace vantorel

@@ -21,6 +21,7 @@
 #include "runtime/broadcast.hpp"
 #include "runtime/clock.hpp"
 #include "runtime/guarded.hpp"
+#include "runtime/wake_signal.hpp"
 #include "service/closest_approach.hpp"
 
 namespace vantorel {
@@ -39,6 +40,9 @@ struct ServiceSettings {
     runtime::Clock::duration trajectory_period = std::chrono::seconds(1800);
     runtime::Clock::duration missions_config_period = std::chrono::seconds(3600);
     runtime::Clock::duration request_pause = std::chrono::milliseconds(500);
+    // How long the first trajectory run waits for the first load of a configured list; as long as
+    // the load itself may take.
+    runtime::Clock::duration first_list_wait = kMissionsConfigTimeout;
     runtime::Clock* clock = &runtime::real_clock();
 };
 
@@ -81,6 +85,10 @@ class TrackingService {
                     runtime::BlockingPool& pool, ServiceSettings settings);
 
     asio::awaitable<Result<DsnStatus, std::string>> fetch_dsn() const;
+    // One refresh run; gives the ids of the missions it covered.
+    asio::awaitable<std::vector<std::string>> refresh_covering();
+    // Whether the stored list holds a mission whose id is not among `covered`.
+    bool holds_missions_beyond(const std::vector<std::string>& covered) const;
 
     runtime::Guarded<std::vector<Mission>> missions_;
     runtime::Guarded<ApproachMap> approaches_;
@@ -93,6 +101,9 @@ class TrackingService {
     MissionsConfigSource config_source_;
     runtime::BlockingPool* pool_;
     ServiceSettings settings_;
+    // Rung by the missions loop after its first load and whenever it stores a list; the
+    // trajectory loop waits on it.
+    runtime::WakeSignal missions_news_;
 };
 
 }  // namespace vantorel

@@ -6,11 +6,18 @@
 namespace vantorel {
 
 asio::awaitable<void> TrackingService::refresh_trajectories() {
+    co_await refresh_covering();
+}
+
+asio::awaitable<std::vector<std::string>> TrackingService::refresh_covering() {
     runtime::Clock& clock = *settings_.clock;
     const UtcDateTime now = clock.utc_now();
     const std::vector<Mission> missions =
         missions_.read([](const std::vector<Mission>& m) { return clone_missions(m); });
     const RefreshRoad road{horizons_client_, *pool_, clock, settings_.request_pause};
+    std::vector<std::string> covered;
+    covered.reserve(missions.size());
+    for (const Mission& m : missions) covered.push_back(m.id);
 
     auto tracks = co_await fetch_tracks(road, missions, now);
     // Runs never overlap and nothing else writes the cache, so what is merged is still current
@@ -24,10 +31,12 @@ asio::awaitable<void> TrackingService::refresh_trajectories() {
               "Trajectory cache updated: " + std::to_string(total) + " total points");
 
     ApproachMap found = co_await search_approaches(road, missions);
-    if (found.empty()) co_return;
-    approaches_.replace(std::move(found));
-    // Nobody listening is fine: the signal is dropped.
-    [[maybe_unused]] auto sent = missions_updated_tx_.send(Unit{});
+    if (!found.empty()) {
+        approaches_.replace(std::move(found));
+        // Nobody listening is fine: the signal is dropped.
+        [[maybe_unused]] auto sent = missions_updated_tx_.send(Unit{});
+    }
+    co_return covered;
 }
 
 }  // namespace vantorel
