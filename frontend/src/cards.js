@@ -141,12 +141,14 @@ function listen(container) {
 // Brings the cards in `container` up to date with `shown` ({ missions, tracks(id), dsnStatus,
 // selectedId }). `onSelect(id)` runs for a card click, `onDetails()` for a details button. A
 // mission whose card cannot be drawn keeps what it showed and does not stop the others.
-// Returns the MET lines drawn, each with its mission's launch date.
+// Returns the MET lines drawn, each with its mission's launch date, and the cards by mission id.
 function drawCards(container, shown, { onSelect, onDetails }) {
   if (!handlers.has(container)) listen(container);
   handlers.set(container, { onSelect, onDetails });
   const metLines = [];
+  const byId = new Map();
   syncList(container, shown.missions, createCard, (card, mission) => {
+    byId.set(mission.id, card);
     try {
       updateCard(card, mission, shown);
       if (mission.status === 'active') metLines.push([card.met, mission.launch_date]);
@@ -154,29 +156,41 @@ function drawCards(container, shown, { onSelect, onDetails }) {
       console.error(err);
     }
   });
-  return metLines;
+  return { metLines, byId };
 }
 
-// Draws the cards of `state` into `mission-list` whenever what they show changes. A card click
-// selects its mission; `onDetails()` opens the panel. Returns `metTick(now)` for the page's
-// clock.
+// Draws the cards of `state` into `mission-list` whenever what they show changes; points stored
+// for a mission redraw its card alone. A card click selects its mission; `onDetails()` opens the
+// panel. Returns `metTick(now)` for the page's clock.
 export function showCards(state, doc, { onDetails }) {
   let metLines = [];
+  let byId = new Map();
   const onSelect = (id) => state.selectMission(id);
+  const shown = () => ({
+    missions: state.missions(),
+    tracks: state.track,
+    dsnStatus: state.dsnStatus(),
+    selectedId: state.selectedId(),
+  });
   const draw = () => {
     const list = doc.getElementById('mission-list');
     if (!list) return;
-    const shown = {
-      missions: state.missions(),
-      tracks: state.track,
-      dsnStatus: state.dsnStatus(),
-      selectedId: state.selectedId(),
-    };
-    metLines = drawCards(list, shown, { onSelect, onDetails });
+    ({ metLines, byId } = drawCards(list, shown(), { onSelect, onDetails }));
+  };
+  // The card of the mission whose points arrived: it keeps its place and its MET line.
+  const drawOne = (id) => {
+    const card = byId.get(id);
+    const mission = state.findMission(id);
+    if (!card || !mission || !card.root.isConnected) return;
+    try {
+      updateCard(card, mission, shown());
+    } catch (err) {
+      console.error(err);
+    }
   };
   state.on('missions', draw);
   state.on('selection', draw);
-  state.on('tracks', draw);
+  state.on('tracks', drawOne);
   state.on('dsn', () => {
     if (state.missions().length > 0) draw();
   });

@@ -4,12 +4,15 @@ import { appVersion } from './api.js';
 import { isPressKey } from './press_keys.js';
 
 // A collapsed drawer is inert: nothing in it takes the focus, nor reaches assistive technology.
+// A focus inside it when it closes goes to the header.
 function toggleDrawer() {
   const drawer = document.getElementById('dsn-drawer');
   if (!drawer) return;
+  const header = document.getElementById('dsn-toggle');
   const collapsed = drawer.classList.toggle('collapsed');
+  if (collapsed && drawer.contains(document.activeElement)) header?.focus();
   drawer.inert = collapsed;
-  document.getElementById('dsn-toggle')?.setAttribute('aria-expanded', String(!collapsed));
+  header?.setAttribute('aria-expanded', String(!collapsed));
 }
 
 function fillVersion(line) {

@@ -95,7 +95,28 @@ function drawDsnDrawer(doc, status) {
   showRest(stations, status.stations.length - shown.length, 'stations');
 }
 
+// The open drawer's scrolling area is a tab stop while it holds more than it shows, so that the
+// browser's scrolling keys (arrows, Page Up and Down, Home, End) reach it without a mouse. It is
+// checked whenever the drawer or its content changes size; a drawer that holds the focus stays a
+// stop until the focus leaves it.
+function watchScrolling(doc) {
+  const drawer = doc.getElementById('dsn-drawer');
+  const stations = doc.getElementById('dsn-stations');
+  const Observer = doc.defaultView?.ResizeObserver;
+  if (!drawer || !stations || !Observer) return;
+  const sync = () => {
+    const scrolls = !drawer.classList.contains('collapsed') && drawer.scrollHeight > drawer.clientHeight;
+    if (scrolls) drawer.tabIndex = 0;
+    else if (doc.activeElement !== drawer) drawer.removeAttribute('tabindex');
+  };
+  const observer = new Observer(sync);
+  observer.observe(drawer);
+  observer.observe(stations);
+  drawer.addEventListener('blur', sync);
+}
+
 // Draws each new DSN status of `state` into the drawer.
 export function showDsnDrawer(state, doc) {
+  watchScrolling(doc);
   state.on('dsn', () => drawDsnDrawer(doc, state.dsnStatus()));
 }

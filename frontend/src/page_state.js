@@ -3,10 +3,8 @@
 //   'missions'   a new mission list
 //   'selection'  a mission was selected (again or anew)
 //   'dsn'        a new DSN status
-//   'tracks'     cached tracks arrived for the cards
+//   'tracks'     points were stored under a key (a mission id or a Moon key): the key
 //   'track'      new points to show for the selected mission: { mission, points, moon }
-// Storing a track is quiet: the cache is read at the next draw, and `tracksChanged` tells a
-// batch of stores at once.
 
 export const moonKey = (id) => `${id}-moon`;
 
@@ -63,11 +61,9 @@ export function createPageState() {
 
     // Keeps `points` under `key` when there are any.
     storeTrack(key, points) {
-      if (points.length > 0) cache.set(key, points);
-    },
-
-    tracksChanged() {
-      tell(listeners, 'tracks');
+      if (points.length === 0) return;
+      cache.set(key, points);
+      tell(listeners, 'tracks', key);
     },
 
     // An answer that comes back after another mission was selected stays in the cache and off

@@ -1,5 +1,5 @@
 // Start-up: the state and the views that read it, the missions and their first trajectories,
-// the start selection, the one retry pass, the two subscriptions, the page clock and the two
+// the start selection, the retry passes, the two subscriptions, the page clock and the two
 // timers. Nothing started here is ever stopped.
 import { TrajectoryView } from './canvas/trajectory_view.js';
 import { checkForUpdate, fetchMissions, fetchTrajectory, onDsnUpdate, onMissionsUpdated } from './api.js';
@@ -13,7 +13,6 @@ import { pulseLiveBadge } from './live_badge.js';
 import { createPageState } from './page_state.js';
 import { createTrackLoader } from './track_loader.js';
 
-const RETRY_DELAY_MS = 3000;
 const PANEL_INTERVAL_MS = 5000;
 const REFRESH_INTERVAL_MS = 300000;
 
@@ -44,18 +43,23 @@ export async function boot() {
   const missions = await fetchMissions().catch(() => []);
   await loader.loadAll(missions);
 
-  const retry = missions.filter((m) => !state.hasTrack(m.id));
-  if (retry.length > 0) setTimeout(() => loader.retry(retry), RETRY_DELAY_MS);
   state.setMissions(missions);
+  // The missions still without points are asked again, 3 s from now and then less and less
+  // often, until their points arrive.
+  loader.retryMissing();
   const start = startMission(missions);
   if (start) state.selectMission(start.id);
 
   checkForUpdate();
   onDsnUpdate((status) => state.setDsnStatus(status));
-  // A new list redraws the cards and the panel; the trajectories and the canvas stay.
+  // A new list redraws the cards and the panel; the canvas stays, and the tracks of its missions
+  // without points are asked for as at the start.
   onMissionsUpdated(() =>
     fetchMissions().then(
-      (list) => state.setMissions(list),
+      (list) => {
+        state.setMissions(list);
+        loader.retryMissing();
+      },
       () => {},
     ),
   );

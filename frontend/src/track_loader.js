@@ -1,10 +1,16 @@
-// The trajectories' requests: all missions at start, one retry pass, the polling of a selected
+// The trajectories' requests: all missions at start, the retry passes, the polling of a selected
 // mission without points and the refresh of the selected active mission. Answers go into the
 // page state through its setters; a failed request stores nothing.
 import { moonKey } from './page_state.js';
 import { sameTrack } from './same_track.js';
 
 const POLL_DELAY_MS = 1000;
+// The first retry pass follows the start (or a new mission list) by RETRY_FIRST_MS; each next one
+// follows the end of the one before by twice the last gap, at most RETRY_GAP_MAX_MS. The service
+// fills its cache only at the end of its first run, a minute or more after its start, so one
+// pass a few seconds in finds nothing.
+export const RETRY_FIRST_MS = 3000;
+export const RETRY_GAP_MAX_MS = 60000;
 
 const isLunar = (mission) => mission.mission_type === 'crewed_lunar';
 const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -54,6 +60,39 @@ export function createTrackLoader(state, fetchTrajectory, sleep = wait) {
     }
   }
 
+  const missing = () => state.missions().filter((m) => !state.hasTrack(m.id));
+
+  // One request at a time, in list order; a mission that got its points meanwhile (by the
+  // selection's polling) is not asked again.
+  async function retryPass(missions) {
+    for (const mission of missions) {
+      if (state.hasTrack(mission.id)) continue;
+      let track;
+      try {
+        track = await loadTrack(mission);
+      } catch {
+        continue;
+      }
+      if (track.points.length > 0) state.showTrack(mission, track.points, cachedMoon(mission.id));
+    }
+  }
+
+  let retrying = false;
+
+  async function retryMissing() {
+    if (retrying || missing().length === 0) return;
+    retrying = true;
+    try {
+      for (let gap = RETRY_FIRST_MS; ; gap = Math.min(2 * gap, RETRY_GAP_MAX_MS)) {
+        await sleep(gap);
+        await retryPass(missing());
+        if (missing().length === 0) return;
+      }
+    } finally {
+      retrying = false;
+    }
+  }
+
   return {
     // Every mission's track at once; resolves when all requests have ended.
     loadAll(missions) {
@@ -66,20 +105,9 @@ export function createTrackLoader(state, fetchTrajectory, sleep = wait) {
       if (mission && !state.hasTrack(mission.id)) pollUntilPoints(mission);
     },
 
-    // One pass, one request at a time, over the missions that had no points.
-    async retry(missions) {
-      for (const mission of missions) {
-        let track;
-        try {
-          track = await loadTrack(mission);
-        } catch {
-          continue;
-        }
-        if (track.points.length === 0) continue;
-        state.tracksChanged();
-        state.showTrack(mission, track.points, cachedMoon(mission.id));
-      }
-    },
+    // Retry passes over the missions of the list without points, until none is left. While
+    // passes are under way a call does nothing: the next pass takes the list as it is then.
+    retryMissing,
 
     async refreshSelected() {
       const mission = state.selectedMission();

@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
-import { pageSession, screenshotPath, until } from './support/browser.js';
+import { eventually, pageSession, screenshotPath, until } from './support/browser.js';
 import { catalogue, dsnStatus } from './support/fixtures.js';
 import { bootShellPage } from './support/shell_page.js';
 
@@ -44,6 +44,26 @@ async function stops(page, n, key = 'Tab') {
 
 const focusName = (page) => page.evaluate(focusSeen).then((f) => f.name);
 const slide = (page) => page.waitForTimeout(400); // the panel or the drawer moves
+
+// The test's status and a Canberra station of four busy dishes: more than the drawer's 250 px.
+function busyStatus() {
+  const status = dsnStatus();
+  const busy = status.stations[0].dishes[0];
+  const dishes = ['DSS34', 'DSS35', 'DSS36', 'DSS43'].map((dish) => ({ ...busy, dish, target: 'JWST' }));
+  status.stations.push({ id: 'cdscc', name: 'Canberra', dishes });
+  return status;
+}
+
+// The box of `selector` and, when it has one, the reach of its outline (its box grown by the
+// outline's offset and width; an auto ring is drawn at least 2 px wide).
+const ringOf = (page, selector) =>
+  page.locator(selector).first().evaluate((el) => {
+    const r = el.getBoundingClientRect();
+    const s = getComputedStyle(el);
+    const grow = s.outlineStyle === 'none' ? null : parseFloat(s.outlineOffset) + Math.max(2, parseFloat(s.outlineWidth));
+    const ring = grow == null ? null : { top: r.top - grow, bottom: r.bottom + grow, left: r.left - grow, right: r.right + grow };
+    return { top: r.top, bottom: r.bottom, left: r.left, right: r.right, ring };
+  });
 
 describe('the page by keyboard', () => {
   test('Tab reaches the cards, the details button, the DSN header and Reset View, never the closed panel', async () => {
@@ -174,6 +194,120 @@ describe('the page by keyboard', () => {
     assert.equal(await focusName(page), '#about-close');
     await page.click('#app-title');
     assert.equal(await about.isVisible(), false);
+    await context.close();
+  });
+
+  test('the open DSN drawer takes the focus when it holds more than it shows, and scrolls by keys', async () => {
+    const { page, context } = await boot();
+    const drawer = page.locator('#dsn-drawer');
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    await page.locator('#dsn-toggle').focus();
+    await page.keyboard.press('Enter');
+    await slide(page);
+    assert.equal(await drawer.getAttribute('tabindex'), null, 'an ordinary feed fits: no tab stop');
+    await page.keyboard.press('Tab');
+    assert.notEqual(await focusName(page), '#dsn-drawer');
+
+    // A busier feed, with the drawer open.
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), busyStatus());
+    await page.locator('#dsn-toggle').focus();
+    assert.deepEqual(await stops(page, 1), ['#dsn-drawer']);
+    // A stop of its own making: not all web views make a scroller one.
+    assert.equal(await drawer.getAttribute('tabindex'), '0');
+    const region = page.getByRole('region', { name: 'Deep Space Network' });
+    assert.equal(await region.getAttribute('id'), 'dsn-drawer', 'named by its heading');
+    const { scrollable, max } = await drawer.evaluate((el) => ({
+      scrollable: el.scrollHeight > el.clientHeight,
+      max: el.scrollHeight - el.clientHeight,
+    }));
+    assert.ok(scrollable && max > 20, `the drawer holds ${max} px more than it shows`);
+
+    // The browser's own scrolling keys (the page's key handlers let them through).
+    const top = () => drawer.evaluate((el) => el.scrollTop);
+    const scrollsTo = (test) => eventually(async () => test(await top()));
+    await page.keyboard.press('ArrowDown');
+    await scrollsTo((t) => t > 0);
+    await page.keyboard.press('End');
+    await scrollsTo((t) => Math.abs(t - max) < 1);
+    const canberra = await page.locator('.dsn-station').last().evaluate((el) => el.getBoundingClientRect().toJSON());
+    const shown = await drawer.evaluate((el) => el.getBoundingClientRect().toJSON());
+    assert.ok(canberra.top >= shown.top && canberra.bottom <= shown.bottom, 'Canberra\'s block is in sight');
+    const ring = await ringOf(page, '#dsn-drawer');
+    assert.ok(ring.ring && ring.ring.bottom <= ring.bottom && ring.ring.left >= ring.left, 'its ring inside its box');
+    await page.locator('#dsn-panel').screenshot({ path: screenshotPath('page-1400x900-dsn-keyboard-end.png') });
+    await page.keyboard.press('Home');
+    await scrollsTo((t) => t === 0);
+    await page.keyboard.press('PageDown');
+    await scrollsTo((t) => t > 0);
+    const down = await top();
+    await page.keyboard.press('PageUp');
+    await scrollsTo((t) => t < down);
+    assert.equal(await focusName(page), '#dsn-drawer');
+
+    // Closed with the focus inside (a click from a script keeps the focus where it is): the
+    // focus goes to the header, not to the hidden drawer.
+    await page.evaluate(() => document.getElementById('dsn-toggle').click());
+    assert.equal(await focusName(page), '#dsn-toggle');
+    assert.equal(await drawer.evaluate((el) => el.inert), true);
+    await page.keyboard.press('Enter');
+    await slide(page);
+    assert.deepEqual(await stops(page, 1), ['#dsn-drawer'], 'reopened, still a stop');
+
+    // A smaller feed while the drawer holds the focus: it stays a stop until the focus leaves.
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    await until(page, () => {
+      const el = document.getElementById('dsn-drawer');
+      return el.scrollHeight <= el.clientHeight;
+    });
+    assert.equal(await focusName(page), '#dsn-drawer');
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focusName(page), '#dsn-toggle');
+    await until(page, () => !document.getElementById('dsn-drawer').hasAttribute('tabindex'));
+    await context.close();
+  });
+
+  test('focus rings: Reset View at full strength, the DSN header\'s clear of the drawer, the focused card unlike the selected', async () => {
+    const { page, card, context } = await boot();
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), dsnStatus());
+    const opacity = () => page.locator('#reset-view').evaluate((el) => getComputedStyle(el).opacity);
+    assert.equal(await opacity(), '0.7');
+    assert.deepEqual(await stops(page, 1), ['#reset-view']);
+    await page.waitForTimeout(300); // the opacity's transition
+    assert.equal(await opacity(), '1');
+    await page.screenshot({ path: screenshotPath('page-1400x900-focus-reset-view.png'), clip: { x: 0, y: 820, width: 240, height: 80 } });
+
+    // Artemis II selected, JWST focused.
+    await stops(page, 3);
+    assert.equal(await focusName(page), 'jwst');
+    await page.waitForTimeout(300);
+    const look = (id) =>
+      card(id).evaluate((el) => {
+        const s = getComputedStyle(el);
+        return { outline: s.outlineStyle === 'none' ? 'none' : `${s.outlineStyle} ${s.outlineColor}`, border: s.borderColor };
+      });
+    const [selected, focused] = [await look('artemis-2'), await look('jwst')];
+    assert.equal(selected.outline, 'none');
+    assert.equal(selected.border, 'rgb(56, 189, 248)', 'the selected card: the blue border');
+    assert.notEqual(focused.border, selected.border, 'the focused card keeps its own border');
+    // A ring of the page's own colour: the engine's own (auto) is a blue in the web view.
+    assert.ok(focused.outline.startsWith('solid') && !focused.outline.includes(selected.border), `its ring: ${focused.outline}`);
+    const ring = (await ringOf(page, '.mission-card[data-id="jwst"]')).ring;
+    const [above, below] = [await ringOf(page, '.mission-card[data-id="artemis-2"]'), await ringOf(page, '.mission-card[data-id="voyager-1"]')];
+    assert.ok(ring.top > above.bottom && ring.bottom < below.top, 'the ring stays between the cards beside it');
+    await page.locator('#mission-list').screenshot({ path: screenshotPath('page-1400x900-focus-vs-selected.png') });
+
+    // The header's ring with the drawer open: clear of the first station's name, and the
+    // header's texts where the drawer's are.
+    await page.locator('#dsn-toggle').focus();
+    await page.keyboard.press('Enter');
+    await slide(page);
+    const header = await ringOf(page, '#dsn-toggle');
+    const name = await ringOf(page, '.dsn-station-name');
+    const title = await ringOf(page, '#dsn-title');
+    assert.ok(header.ring.bottom <= name.top, `the ring ends at ${header.ring.bottom}, the name starts at ${name.top}`);
+    assert.ok(header.ring.left < title.left, 'the ring goes round the heading');
+    assert.equal(title.left, name.left, 'the heading and the stations start at one edge');
+    await page.locator('#dsn-panel').screenshot({ path: screenshotPath('page-1400x900-focus-dsn-header-open.png') });
     await context.close();
   });
 

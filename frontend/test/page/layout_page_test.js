@@ -154,6 +154,36 @@ describe('page layout', () => {
     await context.close();
   });
 
+  test('long station and dish names wrap beside an active count and a target kept whole', async () => {
+    const status = dsnStatus();
+    const [goldstone, madrid] = status.stations;
+    goldstone.name = 'Goldstone Deep Space Communications Complex near Barstow in California';
+    goldstone.dishes[0].dish = 'W'.repeat(64);
+    madrid.name = 'M'.repeat(64);
+    madrid.dishes = Array.from({ length: 8 }, (_, i) => ({ ...madrid.dishes[0], dish: `DSS6${i}`, target: 'VGR1' }));
+    const { page, context } = await shellPage();
+    await page.evaluate((s) => window.__fake.emit('dsn:update', s), status);
+    await page.click('#dsn-toggle');
+    await page.waitForTimeout(400);
+    // The number of lines each element's text lies on.
+    const lineCounts = (selector) =>
+      page.locator(selector).evaluateAll((els) =>
+        els.map((el) => {
+          const range = document.createRange();
+          range.selectNodeContents(el);
+          return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+        }),
+      );
+    assert.deepEqual(await page.locator('.dsn-active-count').allTextContents(), ['2 active', '8 active']);
+    assert.deepEqual(await lineCounts('.dsn-active-count'), [1, 1]);
+    assert.ok((await lineCounts('.dsn-station-name')).every((n) => n >= 2), 'the names wrap instead');
+    const targets = await lineCounts('.dsn-dish.active .dsn-dish-target');
+    assert.deepEqual(targets, Array(10).fill(1), 'every target on one line');
+    assert.ok((await lineCounts('.dsn-dish-name')).at(0) >= 2, 'the long dish name wraps instead');
+    await page.locator('#dsn-panel').screenshot({ path: screenshotPath('page-1400x900-dsn-long-station.png') });
+    await context.close();
+  });
+
   test('the Position cell breaks only after its commas, never between a number and its unit', async () => {
     for (const [x, y, z] of [[87.0e6, -35.2e6, -2.1e6], [-24123.4e6, 5432.1e6, -1234.5e6]]) {
       const trajectories = { ...tracks(), 'artemis-2': track('artemis-2', { at: () => [x, y, z] }) };

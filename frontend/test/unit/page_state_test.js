@@ -25,7 +25,7 @@ describe('page state', () => {
     state.selectMission('b');
     state.selectMission('b');
     state.setDsnStatus({ stations: [] });
-    state.tracksChanged();
+    state.storeTrack('a', pts(1));
     assert.deepEqual(log.map((e) => [e.kind, e.selected]), [
       ['missions', null],
       ['selection', 'b'],
@@ -46,15 +46,19 @@ describe('page state', () => {
     assert.equal(state.selectedMission(), undefined);
   });
 
-  test('storing a track is quiet and keeps only non-empty lists', () => {
+  test('storing a track keeps only non-empty lists and tells the key of each one kept', () => {
     const { state, log } = recorded();
     const held = pts(2);
     state.storeTrack('a', held);
     state.storeTrack('a', []);
     state.storeTrack('b', []);
+    state.storeTrack(moonKey('a'), pts(1));
     assert.equal(state.track('a'), held);
     assert.equal(state.hasTrack('b'), false);
-    assert.deepEqual(log, []);
+    assert.deepEqual(log.map((e) => [e.kind, e.change]), [
+      ['tracks', 'a'],
+      ['tracks', moonKey('a')],
+    ]);
   });
 
   test('new points are shown only for the selected mission', () => {

@@ -40,7 +40,7 @@ function setup(missions, answers) {
   const shown = [];
   const told = [];
   state.on('track', (c) => shown.push([c.mission.id, c.points, c.moon]));
-  state.on('tracks', () => told.push('tracks'));
+  state.on('tracks', (key) => told.push(key));
   state.on('selection', loader.onSelection);
   state.setMissions(missions);
   const wake = async () => {
@@ -70,7 +70,7 @@ describe('track loader', () => {
     assert.equal(state.hasTrack(moonKey('l2')), false, 'a failed Moon request stores nothing');
     assert.equal(state.hasTrack('l3'), false, 'an empty answer stores nothing');
     assert.equal(state.hasTrack('broken'), false);
-    assert.deepEqual(told, [], 'start-up stores are told by the mission list that follows');
+    assert.deepEqual(told.sort(), ['l1', 'l2', moonKey('l1'), 'p'].sort(), 'each stored key is told');
   });
 
   test('a selection without points polls once a second until points arrive', async () => {
@@ -126,29 +126,91 @@ describe('track loader', () => {
     assert.deepEqual(shown, []);
   });
 
-  test('the retry pass asks one mission at a time and tells each track that arrived', async () => {
+  test('retry passes: 3 s after the call, then gaps doubling up to a minute, until every mission has points', async () => {
     const moon = pts(8);
-    const missions = [mission('a'), lunar('l'), mission('empty'), mission('broken')];
-    const { state, loader, src, shown, told } = setup(missions, {
-      a: pts(1),
+    const missions = [mission('a'), lunar('l'), mission('broken'), mission('late')];
+    const { state, loader, src, told, sleeps, wake } = setup(missions, {
+      a: (n) => (n < 2 ? [] : pts(1)),
       l: pts(2),
       [moonKey('l')]: moon,
-      broken: new Error('down'),
+      broken: (n) => (n < 4 ? new Error('down') : pts(3)),
+      late: (n) => (n < 7 ? [] : pts(4)),
     });
-    state.selectMission('a');
-    await settle();
-    src.calls.length = 0;
-    shown.length = 0;
-    state.selectMission('l');
-    await settle();
-    src.calls.length = 0;
-    shown.length = 0;
+    let ended = false;
+    loader.retryMissing().then(() => {
+      ended = true;
+    });
+    assert.deepEqual([src.calls, sleeps], [[], [3000]], 'nothing is asked before the first gap');
 
-    state.storeTrack(moonKey('l'), moon);
-    await loader.retry(missions);
-    assert.deepEqual(src.calls, ['a', 'l', moonKey('l'), 'empty', 'broken']);
-    assert.deepEqual(told, ['tracks', 'tracks']);
-    assert.deepEqual(shown, [['l', state.track('l'), moon]], 'only the selected one is shown');
+    const passes = [];
+    for (let pass = 1; pass <= 7; pass++) {
+      const from = src.calls.length;
+      await wake();
+      passes.push(src.calls.slice(from).join(' '));
+    }
+    assert.deepEqual(passes, [
+      `a l ${moonKey('l')} broken late`,
+      'a broken late',
+      'broken late',
+      'broken late',
+      'late',
+      'late',
+      'late',
+    ]);
+    assert.deepEqual(sleeps, [3000, 6000, 12000, 24000, 48000, 60000, 60000]);
+    assert.equal(ended, true, 'no pass after every mission has points');
+    assert.deepEqual(told, ['l', moonKey('l'), 'a', 'broken', 'late']);
+    assert.equal(state.track(moonKey('l')), moon);
+  });
+
+  test('retry passes never run two at once, take a new list at the next pass and start again for it', async () => {
+    const { state, loader, src, sleeps, wake } = setup([mission('a'), mission('b')], {
+      a: (n) => (n < 2 ? [] : pts(1)),
+      b: [],
+      c: pts(3),
+      d: [],
+    });
+    loader.retryMissing();
+    loader.retryMissing();
+    assert.deepEqual(sleeps, [3000]);
+    await wake();
+    assert.deepEqual(src.calls, ['a', 'b']);
+    loader.retryMissing();
+    assert.deepEqual(sleeps, [3000, 6000], 'a call while passes are under way starts none');
+
+    // Between passes b gets its points elsewhere (the selection's polling) and a new list
+    // brings c.
+    state.storeTrack('b', pts(2));
+    state.setMissions([mission('a'), mission('b'), mission('c')]);
+    loader.retryMissing();
+    await wake();
+    assert.deepEqual(src.calls, ['a', 'b', 'a', 'c'], 'the new list, without the mission that has its points');
+    assert.deepEqual(sleeps, [3000, 6000], 'every mission has points: the passes ended');
+
+    loader.retryMissing();
+    assert.deepEqual(sleeps, [3000, 6000], 'nothing left to ask');
+    state.setMissions([mission('a'), mission('d')]);
+    loader.retryMissing();
+    assert.deepEqual(sleeps, [3000, 6000, 3000], 'a new mission without points starts them again');
+    await wake();
+    assert.deepEqual(src.calls.slice(4), ['d']);
+    assert.deepEqual(sleeps, [3000, 6000, 3000, 6000]);
+  });
+
+  test('a retry pass shows the points of the selected mission, and only of it', async () => {
+    const moon = pts(8);
+    const missions = [lunar('l'), mission('other')];
+    const { state, loader, shown, wake } = setup(missions, {
+      l: (n) => (n === 1 ? new Error('down') : pts(2)),
+      [moonKey('l')]: moon,
+      other: pts(5),
+    });
+    state.selectMission('l'); // its polling ends at the failed request
+    await settle();
+    loader.retryMissing();
+    await wake();
+    assert.deepEqual(shown, [['l', state.track('l'), moon]]);
+    assert.equal(state.hasTrack('other'), true);
   });
 
   test('the refresh asks for the selected active mission and keeps the held lists when nothing changed', async () => {
