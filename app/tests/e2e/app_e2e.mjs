@@ -17,6 +17,20 @@ import { KEYS, newSession, startDriver } from './webdriver.mjs';
 
 const CATALOGUE = ['artemis-2', 'jwst', 'voyager-1', 'voyager-2', 'europa-clipper',
     'parker-solar-probe', 'new-horizons', 'lucy', 'psyche', 'juno', 'mars-odyssey', 'mro', 'maven'];
+// A configured list: two missions that the catalogue does not hold, on the tracks of two that
+// the fake Horizons service knows.
+const configuredMission = (id, name, naif, target) => ({
+    id, name, agency: 'NASA/JPL', spacecraft: name, naif_id: naif, dsn_target_name: target,
+    status: 'cruise', mission_type: 'planetary_orbit', launch_date: '2023-10-13T14:19:00Z',
+    launch_vehicle: 'Falcon Heavy', launch_site: 'LC-39A, Kennedy Space Center',
+    destination: 'Deep space', end_date: null, description: `${name}, from a configured list.`,
+    image_url: null, info_url: null, reference_frame: 'sun_centered', crew: [],
+    milestones: [{ name: 'Mars Gravity Assist', description: 'A flyby of Mars.',
+        met_seconds: null, date: '2026-05-01T00:00:00Z', status: 'upcoming', notify: true,
+        horizons_approach_naif: 499 }],
+});
+const CONFIGURED_LIST = [configuredMission('relay-one', 'Relay One', -255, 'PSYC'),
+    configuredMission('relay-two', 'Relay Two', -49, 'LUCY')];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 function options(argv) {
@@ -59,6 +73,24 @@ function holdsStill(session, css) {
             window.__e2eSince = Date.now();
         }
         return place !== '' && Date.now() - window.__e2eSince >= 1000;`, { args: [css] });
+}
+
+// The metrics line of a card (distance and speed), or '' while the page holds no points for it.
+const METRICS_OF = `
+return document.querySelector('.mission-card[data-id="' + arguments[0] + '"] .card-metrics')
+    ?.textContent ?? '';`;
+const CARDS_WITHOUT_METRICS = `
+return [...document.querySelectorAll('#mission-list .mission-card[data-id]')]
+    .filter((c) => !c.querySelector('.card-metrics')?.textContent).map((c) => c.dataset.id);`;
+
+// Waits until the program's log holds a line with `text`.
+async function logHas(file, text, timeoutMs) {
+    const deadline = Date.now() + timeoutMs;
+    while (Date.now() < deadline) {
+        if (existsSync(file) && readFileSync(file, 'utf8').includes(text)) return;
+        await sleep(200);
+    }
+    throw new Error(`no "${text}" in the program's log`);
 }
 
 // What the canvas shows, counted in its device pixels by colour: the path and Earth blue, the
@@ -156,6 +188,7 @@ async function main() {
     };
 
     try {
+        const startedAt = Date.now();
         session = await newSession(driver, writeLauncher(out, resolve(opt.program)));
         console.log(`# page ${await session.url()}`);
 
@@ -176,6 +209,39 @@ async function main() {
             startView = await session.waitFor('the Artemis II track', CANVAS_PIXELS,
                 { accept: (v) => v && v.blueFar > 200 && v.blueAtEarth > 100 });
         });
+
+        await step('a card clicked once the service holds its track shows its metrics within 3 s',
+            async () => {
+                await logHas(join(out, 'program.log'), 'Trajectory cache updated: ', 40_000);
+                // A card the page has no points for yet, when there still is one.
+                const without = await session.execute(CARDS_WITHOUT_METRICS);
+                const id = [...CATALOGUE].reverse().find((c) => without.includes(c)) ?? 'maven';
+                console.log(`# clicked ${id}; without metrics then: ${without.join(' ') || '-'}`);
+                await holdsStill(session, `.mission-card[data-id="${id}"]`);
+                await session.clickOn(`.mission-card[data-id="${id}"]`);
+                try {
+                    const metrics = await session.waitFor(`the metrics of ${id}`, METRICS_OF,
+                        { args: [id], timeoutMs: 3_000 });
+                    expect(metrics.includes(' from '), `metrics ${metrics}`);
+                } finally {
+                    // The start selection again, and no focus, for the steps that follow.
+                    await holdsStill(session, '.mission-card[data-id="artemis-2"]');
+                    await session.clickOn('.mission-card[data-id="artemis-2"]');
+                    await session.execute('document.activeElement?.blur()');
+                }
+            });
+
+        await step('45 s after the start every card shows its metrics, none clicked but one',
+            async () => {
+                const left = Math.max(1_000, startedAt + 45_000 - Date.now());
+                await session.waitFor('the metrics of every card', `
+                    ${CARDS_WITHOUT_METRICS.replace('return ', 'const without = ')}
+                    return without.length === 0;`, { timeoutMs: left })
+                    .catch(async () => {
+                        const without = await session.execute(CARDS_WITHOUT_METRICS);
+                        throw new Error(`no metrics on ${without.join(', ')}`);
+                    });
+            });
 
         await step('Tab reaches the cards, Details, the DSN header, never the closed panel',
             async () => {
@@ -300,6 +366,41 @@ async function main() {
                     `drawer ${JSON.stringify(after)}`);
             });
 
+        await step('the drawer opened by keyboard scrolls by keyboard', async () => {
+            // Open from the steps before: closed and opened again from its header by Enter.
+            await focusOn(session, '#dsn-toggle', 25);
+            await session.keys(KEYS.ENTER);
+            await session.keys(KEYS.ENTER);
+            await sleep(400);  // the drawer's opening
+            const where = () => session.execute(`
+                const d = document.getElementById('dsn-drawer');
+                return { open: !d.classList.contains('collapsed'), top: d.scrollTop,
+                    end: d.scrollHeight - d.clientHeight };`);
+            const at = await where();
+            expect(at.open && at.end > 0, `the drawer ${JSON.stringify(at)}`);
+            const next = await stops(session, 1);
+            expect(next.join() === '#dsn-drawer', `Tab went to ${next}`);
+            // Each key moves it, smoothly: waited for until it stands where the key sends it.
+            for (const [key, name, there] of [[KEYS.END, 'End', (w) => w.top >= w.end - 1],
+                [KEYS.HOME, 'Home', (w) => w.top === 0], [KEYS.ARROW_DOWN, 'Down', (w) => w.top > 0],
+                [KEYS.PAGE_UP, 'Page Up', (w) => w.top === 0],
+                [KEYS.PAGE_DOWN, 'Page Down', (w) => w.top >= w.end - 1]]) {
+                await session.keys(key);
+                // There, and standing still: the smooth scroll has ended before the next key.
+                let last = null;
+                await session.waitFor(`the drawer after ${name}`, `
+                    const d = document.getElementById('dsn-drawer');
+                    return { top: d.scrollTop, end: d.scrollHeight - d.clientHeight };`,
+                { accept: (w) => {
+                    const still = last !== null && last.top === w.top;
+                    last = w;
+                    return still && there(w);
+                }, timeoutMs: 3_000 });
+            }
+            const focus = await focusSeen(session);
+            expect(focus.name === '#dsn-drawer', `focus ${focus.name}`);
+        });
+
         const selected = () => session.execute(
             "return document.querySelector('.mission-card.selected')?.dataset.id");
         await step('a card takes the focus and Enter selects it', async () => {
@@ -405,8 +506,56 @@ async function main() {
     } finally {
         await session?.end();
         await driver.stop();
-        await services.close();
     }
+
+    // A configured list whose first mission is not in the catalogue, from a file and from the
+    // missions endpoint: the program's first trajectory run takes it.
+    const list = JSON.stringify(CONFIGURED_LIST);
+    for (const source of ['file', 'endpoint']) {
+        const dir = join(out, `configured-${source}`);
+        rmSync(dir, { recursive: true, force: true });
+        mkdirSync(dir, { recursive: true });
+        const runEnv = { ...env, HOME: join(dir, 'home'), XDG_DATA_HOME: join(dir, 'home', 'data'),
+            XDG_CACHE_HOME: join(dir, 'home', 'cache'),
+            XDG_CONFIG_HOME: join(dir, 'home', 'config') };
+        if (source === 'file') {
+            writeFileSync(join(dir, 'missions.json'), list);
+            runEnv.MISSIONS_CONFIG_PATH = join(dir, 'missions.json');
+        }
+        services.setMissionsList(source === 'endpoint' ? list : undefined);
+        const runDriver = await startDriver({ binary: opt.driver, env: runEnv });
+        session = undefined;
+        try {
+            const startedAt = Date.now();
+            session = await newSession(runDriver, writeLauncher(dir, resolve(opt.program)));
+            await step(`a configured list from the ${source} shows its new missions' metrics ` +
+                'within 60 s', async () => {
+                const ids = await session.waitFor('the configured cards', `
+                    const cards = [...document.querySelectorAll('#mission-list .mission-card[data-id]')];
+                    return cards.length ? cards.map((c) => c.dataset.id) : null;`);
+                const expected = CONFIGURED_LIST.map((m) => m.id);
+                expect(JSON.stringify(ids) === JSON.stringify(expected), `cards ${ids}`);
+                const left = Math.max(1_000, startedAt + 60_000 - Date.now());
+                const metrics = await session.waitFor('the new mission\'s metrics', METRICS_OF,
+                    { args: [expected[0]], timeoutMs: left });
+                expect(metrics.includes(' from '), `metrics ${metrics}`);
+                // And the other configured card beside it, from the page's retry passes.
+                await session.waitFor('the metrics of every configured card', `
+                    ${CARDS_WITHOUT_METRICS.replace('return ', 'const without = ')}
+                    return without.length === 0;`, { timeoutMs: Math.max(1_000, left) });
+                const log = readFileSync(join(dir, 'program.log'), 'utf8');
+                expect(!log.includes('Fetching trajectory for Artemis II'),
+                    'the first run fetched the catalogue');
+            });
+        } catch (e) {
+            failed++;
+            console.log(`not ok - configured list from the ${source}: ${e.message}`);
+        } finally {
+            await session?.end();
+            await runDriver.stop();
+        }
+    }
+    await services.close();
     console.log(`${passed} passed, ${failed} failed`);
     process.exit(failed ? 1 : 0);
 }

@@ -1,7 +1,7 @@
 // The program's remote services, faked on 127.0.0.1 for the end-to-end test and the benchmark:
 // the Horizons API (replies computed for each query), the DSN Now feed (a fixture document), the
-// version endpoint, and a 404 for everything else (the missions-configuration endpoint among it,
-// so the built-in catalogue stays).
+// version endpoint, the missions-configuration endpoint (a 404, so the built-in catalogue stays,
+// until a list is set), and a 404 for everything else.
 //
 // As a program: node fake_services.mjs [--port N] [--dsn FILE] [--verbose]
 // prints {"port":N,"url":"http://127.0.0.1:N"} on one line once it listens, and runs until its
@@ -22,13 +22,15 @@ function send(res, status, type, body) {
     res.end(body);
 }
 
-// Starts the server; resolves to { port, url, requests, close() }. `requests` collects
-// "METHOD path?query" of every request in arrival order. `feedFor(n, fixture)`, when given, makes
+// Starts the server; resolves to { port, url, requests, setMissionsList(text), close() }.
+// `requests` collects "METHOD path?query" of every request in arrival order; a list set with
+// setMissionsList is the missions endpoint's reply from then on. `feedFor(n, fixture)`, when given, makes
 // the body of the n-th feed request (from 0) out of the fixture's text.
 export async function startFakeServices(
     { port = 0, dsnFeed = DEFAULT_DSN_FEED, feedFor, log } = {}) {
     const feed = readFileSync(dsnFeed, 'utf8');
     let feedRequests = 0;
+    let missionsList;
     const requests = [];
     const server = http.createServer((req, res) => {
         requests.push(`${req.method} ${req.url}`);
@@ -44,6 +46,11 @@ export async function startFakeServices(
                 return send(res, 200, 'text/xml', feedFor ? feedFor(feedRequests++, feed) : feed);
             case '/version/windows':
                 return send(res, 200, 'text/plain', VERSION_TEXT);
+            case '/api/missions-config':
+                if (missionsList !== undefined) {
+                    return send(res, 200, 'application/json', missionsList);
+                }
+            // falls through: no list set
             default:
                 return send(res, 404, 'text/html',
                     '<!doctype html><title>404</title><p>Not found on the loopback fixture.</p>\n');
@@ -59,6 +66,9 @@ export async function startFakeServices(
         port: actual,
         url: `http://127.0.0.1:${actual}`,
         requests,
+        setMissionsList: (text) => {
+            missionsList = text;
+        },
         close: () => new Promise((resolve) => {
             server.closeAllConnections?.();
             server.close(() => resolve());

@@ -5,7 +5,8 @@ import { createServer } from 'node:net';
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 export const KEYS = {
     F1: '\uE031', CONTROL: '\uE009', TAB: '\uE004', SHIFT: '\uE008', ENTER: '\uE007',
-    ESCAPE: '\uE00C', SPACE: '\uE00D',
+    ESCAPE: '\uE00C', SPACE: '\uE00D', PAGE_UP: '\uE00E', PAGE_DOWN: '\uE00F', END: '\uE010',
+    HOME: '\uE011', ARROW_UP: '\uE013', ARROW_DOWN: '\uE015',
 };
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
