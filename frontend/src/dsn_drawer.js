@@ -97,13 +97,14 @@ function drawDsnDrawer(doc, status) {
 
 // The open drawer's scrolling area is a tab stop while it holds more than it shows, so that the
 // browser's scrolling keys (arrows, Page Up and Down, Home, End) reach it without a mouse. It is
-// checked whenever the drawer or its content changes size; a drawer that holds the focus stays a
-// stop until the focus leaves it.
+// checked whenever the drawer opens or closes and whenever it or its content changes size; a
+// drawer that holds the focus stays a stop until the focus leaves it.
 function watchScrolling(doc) {
   const drawer = doc.getElementById('dsn-drawer');
   const stations = doc.getElementById('dsn-stations');
   const Observer = doc.defaultView?.ResizeObserver;
-  if (!drawer || !stations || !Observer) return;
+  const Mutations = doc.defaultView?.MutationObserver;
+  if (!drawer || !stations || !Observer || !Mutations) return;
   const sync = () => {
     const scrolls = !drawer.classList.contains('collapsed') && drawer.scrollHeight > drawer.clientHeight;
     if (scrolls) drawer.tabIndex = 0;
@@ -112,6 +113,8 @@ function watchScrolling(doc) {
   const observer = new Observer(sync);
   observer.observe(drawer);
   observer.observe(stations);
+  // Closed and opened again within one frame, it keeps its size and no resize is seen.
+  new Mutations(sync).observe(drawer, { attributes: true, attributeFilter: ['class'] });
   drawer.addEventListener('blur', sync);
 }
 

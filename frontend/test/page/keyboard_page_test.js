@@ -251,6 +251,8 @@ describe('the page by keyboard', () => {
     assert.equal(await drawer.evaluate((el) => el.inert), true);
     await page.keyboard.press('Enter');
     await slide(page);
+    // Reopened before it had moved: a stop of its own making again, not the engine's.
+    assert.equal(await drawer.getAttribute('tabindex'), '0');
     assert.deepEqual(await stops(page, 1), ['#dsn-drawer'], 'reopened, still a stop');
 
     // A smaller feed while the drawer holds the focus: it stays a stop until the focus leaves.
