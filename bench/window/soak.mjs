@@ -197,7 +197,13 @@ async function main() {
         await session?.end();
         await driver.stop();
         await services.close();
-        rmSync(home, { recursive: true, force: true });
+        // The web engine may still be writing its storage as it ends: retried, and never the
+        // reason a run loses its figures.
+        try {
+            rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+        } catch (e) {
+            console.log(`soak: ${home} left behind: ${e.message}`);
+        }
     }
 
     // The two windows: minutes 10-20 and 50-60 of an hour, in proportion for a shorter run; in a
