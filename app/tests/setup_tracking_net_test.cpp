@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -82,11 +83,14 @@ TEST(SetupTrackingTest, OneStartedServiceReachesTheCommandsAndBothEvents) {
     keep = *managed;
     open = true;
 
-    ASSERT_TRUE(sink->wait_for_count(2, 60s));
+    // The status; the run's stored cache, then its stored approach.
+    ASSERT_TRUE(sink->wait_for_count(3, 60s));
     const auto events = sink->events();
-    ASSERT_EQ(events.size(), 2u);
-    const auto dsn_event = events[0].first == "dsn:update" ? events[0] : events[1];
-    const auto missions_event = events[0].first == "dsn:update" ? events[1] : events[0];
+    ASSERT_EQ(events.size(), 3u);
+    const testing::EventRecorder::Event missions_event{"missions:updated", "null"};
+    EXPECT_EQ(std::count(events.begin(), events.end(), missions_event), 2);
+    const auto dsn_event = *std::find_if(events.begin(), events.end(),
+                                         [&](const auto& e) { return e != missions_event; });
     EXPECT_EQ(dsn_event.first, "dsn:update");
     EXPECT_EQ(
         dsn_event.second.rfind(
@@ -94,7 +98,6 @@ TEST(SetupTrackingTest, OneStartedServiceReachesTheCommandsAndBothEvents) {
             0),
         0u)
         << dsn_event.second;
-    EXPECT_EQ(missions_event, (testing::EventRecorder::Event{"missions:updated", "null"}));
 
     // The command answers with the status the poll stored, without a request of its own.
     EXPECT_EQ(client.answer("get_dsn_status"), testing::ok(dsn_event.second));

@@ -585,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(NoList, FirstRunTakesTheCatalogue,
                          first_load_name);
 
 TEST_F(TrajectoryRunsTest, AHungFirstLoadHoldsTheFirstRunOnlyForTheWaitThenItsListFollows) {
-    settings.first_list_wait = 15s;
+    settings.first_list_wait = ServiceSettings{}.first_list_wait;
     settings.trajectory_period = 1800s;
     const std::string url = config.base_url() + "/api/missions-config";
     ::setenv("MISSIONS_CONFIG_URL", url.c_str(), 1);
@@ -596,8 +596,8 @@ TEST_F(TrajectoryRunsTest, AHungFirstLoadHoldsTheFirstRunOnlyForTheWaitThenItsLi
 
     ASSERT_TRUE(gate->wait_arrived(20s));
     ASSERT_TRUE(clock.wait_for_sleepers(2));  // the DSN loop, and the trajectory loop's wait
-    EXPECT_EQ(*clock.next_deadline() - clock.now(), 15s);
-    clock.advance(15s - 1ns);
+    EXPECT_EQ(*clock.next_deadline() - clock.now(), 5s);
+    clock.advance(5s - 1ns);
     EXPECT_EQ(clock.sleepers(), 2u);
     EXPECT_EQ(horizons.request_count(), 0u);
     clock.advance(1ns);
@@ -659,6 +659,45 @@ TEST_F(TrajectoryRunsTest, ALaterListWithNewMissionsIsFetchedAtOnceAndTheGridSta
                                tick,
                                check,
                                tick}));
+}
+
+// What the page is told: a stored list that differs from the one before, and every run's cache.
+TEST_F(TrajectoryRunsTest, NewListsAndStoredCachesAreSignalledToThePage) {
+    settings.missions_config_period = 3600s;
+    const std::string path = dir.write("missions.json", testing::mission_list_json({"a"}));
+    ::setenv("MISSIONS_CONFIG_PATH", path.c_str(), 1);
+    auto service = create();
+    auto updates = service->subscribe_missions_updated();
+    auto signals = [&updates] {
+        std::size_t n = 0;
+        while (updates.try_recv().ok()) ++n;
+        return n;
+    };
+    start(service);
+    settle_after(kUpdated + "1 total points", 1);
+    EXPECT_EQ(signals(), 2u);  // the first list, then the first run's cache
+
+    const std::string checked = "Missions config: checking for updates...";
+    const struct {
+        std::string text;
+        std::string settled_by;  // logged once more when the reload and its run are done
+        std::size_t signals;
+    } reloads[] = {
+        {testing::mission_list_json({"a"}), checked, 0},                           // the same list
+        {testing::mission_list_json({"a", "b"}), kUpdated + "2 total points", 2},  // and its run
+        {"{}", checked, 0},  // a load with nothing
+        {"[]", checked, 1},  // no missions: no run
+    };
+    for (const auto& reload : reloads) {
+        SCOPED_TRACE(reload.text);
+        dir.write("missions.json", reload.text);
+        const std::size_t before = logged(reload.settled_by);
+        clock.advance(3600s);
+        settle_after(reload.settled_by, before + 1);
+        EXPECT_EQ(signals(), reload.signals);
+    }
+    EXPECT_EQ(logged(kUpdated + "2 total points"), 1u);
+    EXPECT_TRUE(service->get_missions().empty());
 }
 
 TEST_F(TrajectoryRunsTest, AListStoredDuringARunWaitsForThatRunToEnd) {

@@ -131,6 +131,8 @@ TEST_F(TrajectoryRefreshTest, EmptyTablesAskForEveryTrackThenTheCoarseSearchesOn
     refresh(service);
 
     EXPECT_EQ(timeline.entries(), catalogue_timeline());
+    // The stored cache is news even without an approach.
+    EXPECT_TRUE(updates.try_recv().ok());
     EXPECT_EQ(updates.try_recv().error().kind, runtime::RecvError::Kind::Empty);
 
     const auto requests = horizons.requests();
@@ -220,6 +222,8 @@ TEST_F(TrajectoryRefreshTest, CoarseThenFineSearchFindsTheApproachAndSignalsOnce
                          "INFO   Closest approach: 2026-12-03 21:15:30.250 UTC "
                          "(6370 km from NAIF 399)"))
         << ::testing::PrintToString(lines);
+    // One signal for the stored cache, one for the stored approaches.
+    EXPECT_TRUE(updates.try_recv().ok());
     EXPECT_TRUE(updates.try_recv().ok());
     EXPECT_EQ(updates.try_recv().error().kind, runtime::RecvError::Kind::Empty);
 
@@ -242,17 +246,44 @@ TEST_F(TrajectoryRefreshTest, CoarseThenFineSearchFindsTheApproachAndSignalsOnce
     untouched[4].milestones[1] = stored->milestones[1];
     EXPECT_EQ(untouched, load_bundled_missions());
 
-    // A later run whose searches all fail keeps the map and sends nothing.
+    // A later run whose searches all fail keeps the map; only its stored cache is signalled.
     answer([](const ReceivedRequest& r) {
         return param(r.target, "STEP_SIZE") == "1h" ? FakeReply::json(R"({"message":"busy"})")
                                                     : empty_table();
     });
     refresh(service);
+    EXPECT_TRUE(updates.try_recv().ok());
     EXPECT_EQ(updates.try_recv().error().kind, runtime::RecvError::Kind::Empty);
     EXPECT_EQ(service->get_missions()[4].milestones[1].date, approach);
     EXPECT_TRUE(contains(service_lines(),
                          "ERROR   Approach computation failed for Europa Clipper/Earth Flyby: "
                          "Horizons API returned an error: busy"));
+}
+
+TEST_F(TrajectoryRefreshTest, TheStoredCacheIsSignalledBeforeTheSearchesBegin) {
+    std::shared_ptr<ReplyGate> first_search = std::make_shared<ReplyGate>();
+    answer([first_search](const ReceivedRequest& r) {
+        if (is(r, "-1024", "1h")) {
+            FakeReply reply = empty_table();
+            reply.gate = first_search;
+            return reply;
+        }
+        return earth_flyby_samples(r);
+    });
+    auto service = create();
+    auto updates = service->subscribe_missions_updated();
+    auto done = asio::co_spawn(rt.executor(), service->refresh_trajectories(), asio::use_future);
+
+    // The run waits on its first search: the cache is stored and told, the approaches not yet.
+    ASSERT_TRUE(first_search->wait_arrived(20s));
+    EXPECT_TRUE(updates.try_recv().ok());
+    EXPECT_EQ(updates.try_recv().error().kind, runtime::RecvError::Kind::Empty);
+    EXPECT_EQ(service->get_missions(), load_bundled_missions());
+
+    first_search->release();
+    ASSERT_EQ(done.wait_for(60s), std::future_status::ready);
+    EXPECT_TRUE(updates.try_recv().ok());
+    EXPECT_NE(service->get_missions(), load_bundled_missions());
 }
 
 TEST_F(TrajectoryRefreshTest, AFailedRequestIsLoggedAndTheNextFollowsAfterItsPause) {

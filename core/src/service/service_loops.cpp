@@ -1,6 +1,7 @@
 // The service's background loops: DSN poll, trajectory refresh, missions configuration.
 #include <algorithm>
 #include <asio/this_coro.hpp>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -75,22 +76,33 @@ asio::awaitable<void> TrackingService::trajectory_refresh_loop(
 
 asio::awaitable<void> TrackingService::missions_config_loop(
     std::shared_ptr<TrackingService> service) {
-    auto load_and_store = [](TrackingService& s, std::string_view done) -> asio::awaitable<bool> {
+    // Nothing when the load gave no list; else whether the stored list differs from the one
+    // before. Only this loop writes the list, so what is compared is what gets replaced.
+    auto load_and_store = [](TrackingService& s,
+                             std::string_view done) -> asio::awaitable<std::optional<bool>> {
         auto loaded = co_await s.config_source_.load(*s.pool_);
-        if (!loaded) co_return false;
+        if (!loaded) co_return std::nullopt;
+        const bool changed = s.missions_.read(
+            [&loaded](const std::vector<Mission>& current) { return current != *loaded; });
         s.missions_.replace(std::move(*loaded));
         log::info(log::kServiceTarget, done);
-        co_return true;
+        co_return changed;
     };
     auto first = [service, load_and_store]() -> asio::awaitable<void> {
-        co_await load_and_store(*service, "Missions config: initial load complete");
+        // The page holds the catalogue by now: any list is news to it.
+        const auto stored =
+            co_await load_and_store(*service, "Missions config: initial load complete");
+        if (stored.has_value()) service->signal_missions_updated();
         // The first trajectory run waits for this answer, a list or nothing.
         service->missions_news_.notify();
     };
     auto again = [service, load_and_store]() -> asio::awaitable<void> {
         log::info(log::kServiceTarget, "Missions config: checking for updates...");
-        if (co_await load_and_store(*service, "Missions config: updated successfully"))
-            service->missions_news_.notify();
+        const auto changed =
+            co_await load_and_store(*service, "Missions config: updated successfully");
+        if (!changed) co_return;
+        if (*changed) service->signal_missions_updated();
+        service->missions_news_.notify();
     };
     co_await runtime::run_now_then_every(*service->settings_.clock,
                                          service->settings_.missions_config_period, first, again);

@@ -40,9 +40,10 @@ struct ServiceSettings {
     runtime::Clock::duration trajectory_period = std::chrono::seconds(1800);
     runtime::Clock::duration missions_config_period = std::chrono::seconds(3600);
     runtime::Clock::duration request_pause = std::chrono::milliseconds(500);
-    // How long the first trajectory run waits for the first load of a configured list; as long as
-    // the load itself may take.
-    runtime::Clock::duration first_list_wait = kMissionsConfigTimeout;
+    // How long the first trajectory run waits for the first load of a configured list. A list
+    // that comes later reaches the page and the caches all the same, so a source that hangs
+    // holds the first tracks back only this long.
+    runtime::Clock::duration first_list_wait = std::chrono::seconds(5);
     runtime::Clock* clock = &runtime::real_clock();
 };
 
@@ -87,6 +88,8 @@ class TrackingService {
     asio::awaitable<Result<DsnStatus, std::string>> fetch_dsn() const;
     // One refresh run; gives the ids of the missions it covered.
     asio::awaitable<std::vector<std::string>> refresh_covering();
+    // Tells the page that the mission list or the caches changed.
+    void signal_missions_updated();
     // Whether the stored list holds a mission whose id is not among `covered`.
     bool holds_missions_beyond(const std::vector<std::string>& covered) const;
 

@@ -5,6 +5,11 @@
 
 namespace vantorel {
 
+void TrackingService::signal_missions_updated() {
+    // Nobody listening is fine: the signal is dropped.
+    [[maybe_unused]] auto sent = missions_updated_tx_.send(Unit{});
+}
+
 asio::awaitable<void> TrackingService::refresh_trajectories() {
     co_await refresh_covering();
 }
@@ -29,12 +34,13 @@ asio::awaitable<std::vector<std::string>> TrackingService::refresh_covering() {
     trajectories_.replace(std::move(points));
     log::info(log::kServiceTarget,
               "Trajectory cache updated: " + std::to_string(total) + " total points");
+    // The page asks for the tracks it lacks now, not after the approach searches.
+    signal_missions_updated();
 
     ApproachMap found = co_await search_approaches(road, missions);
     if (!found.empty()) {
         approaches_.replace(std::move(found));
-        // Nobody listening is fine: the signal is dropped.
-        [[maybe_unused]] auto sent = missions_updated_tx_.send(Unit{});
+        signal_missions_updated();
     }
     co_return covered;
 }
