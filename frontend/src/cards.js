@@ -118,9 +118,24 @@ function updateCard(card, mission, { tracks, dsnStatus, selectedId }) {
 
 const handlers = new WeakMap();
 
+// Scrolls `list` so that the whole of `card` shows, its focus ring included: the engine brings
+// only the focused body into view, which leaves the ring and the rest of the card below it
+// under the list's edge.
+function showWhole(list, card) {
+  const s = getComputedStyle(card);
+  const ring = s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth);
+  const box = list.getBoundingClientRect();
+  const top = box.top + list.clientTop;
+  const bottom = top + list.clientHeight;
+  const r = card.getBoundingClientRect();
+  // Whole pixels, rounded away from the edge: the scroll position takes no fractions.
+  if (r.top - ring < top) list.scrollTop -= Math.ceil(top - (r.top - ring));
+  else if (r.bottom + ring > bottom) list.scrollTop += Math.ceil(r.bottom + ring - bottom);
+}
+
 // Clicks and keys reach the card list once, whatever its cards are now: a card selects its
 // mission, by a click or by Enter or Space on its body; a details button opens the panel
-// without counting as a click on its card.
+// without counting as a click on its card. A card reached by keyboard shows whole.
 function listen(container) {
   container.addEventListener('click', (e) => {
     const card = e.target.closest('.mission-card');
@@ -128,6 +143,11 @@ function listen(container) {
     const { onSelect, onDetails } = handlers.get(container);
     if (e.target.closest('.card-details-btn')) onDetails();
     else onSelect(card.dataset.id);
+  });
+  container.addEventListener('focusin', (e) => {
+    if (e.target.classList.contains('card-body') && e.target.matches(':focus-visible')) {
+      showWhole(container, e.target.parentElement);
+    }
   });
   container.addEventListener('keydown', (e) => {
     if (!isPressKey(e) || !e.target.classList.contains('card-body')) return;

@@ -1,6 +1,6 @@
-// Start-up: the state and the views that read it, the missions and their first trajectories,
-// the start selection, the retry passes, the two subscriptions, the page clock and the two
-// timers. Nothing started here is ever stopped.
+// Start-up: the state and the views that read it, the two subscriptions, the missions and their
+// first trajectories, the start selection, the retry passes, the page clock and the two timers.
+// Nothing started here is ever stopped.
 import { TrajectoryView } from './canvas/trajectory_view.js';
 import { checkForUpdate, fetchMissions, fetchTrajectory, onDsnUpdate, onMissionsUpdated } from './api.js';
 import { bindTrajectoryView } from './canvas_binding.js';
@@ -28,6 +28,31 @@ function attempt(step) {
 // The first mission in list order that is active, else the first one.
 const startMission = (missions) => missions.find((m) => m.status === 'active') ?? missions[0];
 
+// Fetches the mission list again after news from the service. The new list redraws the cards and
+// the panel; the canvas stays unless its mission has left the list, when the new list's start
+// mission takes its place. The missions without points are asked for at once. Of answers that
+// come back out of order, one older than the list shown is dropped.
+function createListRefresh(state, loader) {
+  let asked = 0;
+  let shown = 0;
+  return function refreshList() {
+    const ask = ++asked;
+    fetchMissions().then(
+      (list) => {
+        if (ask < shown) return;
+        shown = ask;
+        state.setMissions(list);
+        if (!state.selectedMission()) {
+          const start = startMission(list);
+          if (start) state.selectMission(start.id);
+        }
+        loader.retryMissing({ atOnce: true });
+      },
+      () => {},
+    );
+  };
+}
+
 export async function boot() {
   const state = createPageState();
   const view = new TrajectoryView(document.getElementById('trajectory-canvas'));
@@ -40,6 +65,17 @@ export async function boot() {
   const redrawActivePanel = showDetailPanel(state, document);
   state.on('selection', loader.onSelection);
 
+  // Subscribed before the first fetches: news sent meanwhile is not lost. A list that comes
+  // before the first one shows is fetched again once it does.
+  let started = false;
+  let newsBeforeStart = false;
+  const refreshList = createListRefresh(state, loader);
+  onDsnUpdate((status) => state.setDsnStatus(status));
+  onMissionsUpdated(() => {
+    if (started) refreshList();
+    else newsBeforeStart = true;
+  });
+
   const missions = await fetchMissions().catch(() => []);
   await loader.loadAll(missions);
 
@@ -49,20 +85,10 @@ export async function boot() {
   loader.retryMissing();
   const start = startMission(missions);
   if (start) state.selectMission(start.id);
+  started = true;
+  if (newsBeforeStart) refreshList();
 
   checkForUpdate();
-  onDsnUpdate((status) => state.setDsnStatus(status));
-  // A new list redraws the cards and the panel; the canvas stays, and the tracks of its missions
-  // without points are asked for as at the start.
-  onMissionsUpdated(() =>
-    fetchMissions().then(
-      (list) => {
-        state.setMissions(list);
-        loader.retryMissing();
-      },
-      () => {},
-    ),
-  );
 
   pageClock().add(metTick);
   setInterval(redrawActivePanel, PANEL_INTERVAL_MS);

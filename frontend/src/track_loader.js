@@ -5,8 +5,9 @@ import { moonKey } from './page_state.js';
 import { sameTrack } from './same_track.js';
 
 const POLL_DELAY_MS = 1000;
-// The first retry pass follows the start (or a new mission list) by RETRY_FIRST_MS; each next one
-// follows the end of the one before by twice the last gap, at most RETRY_GAP_MAX_MS. The service
+// The first retry pass follows the start by RETRY_FIRST_MS; each next one follows the end of the
+// one before by twice the last gap, at most RETRY_GAP_MAX_MS. News from the service (a new list,
+// stored tracks) brings the next pass forward. The service
 // fills its cache only at the end of its first run, a minute or more after its start, so one
 // pass a few seconds in finds nothing.
 export const RETRY_FIRST_MS = 3000;
@@ -78,18 +79,40 @@ export function createTrackLoader(state, fetchTrajectory, sleep = wait) {
   }
 
   let retrying = false;
+  // While passes are under way: `hurry()` ends the gap being waited out, `hurried` asks for a
+  // pass right after the one that runs.
+  let hurry = null;
+  let hurried = false;
 
-  async function retryMissing() {
-    if (retrying || missing().length === 0) return;
+  function gapOf(ms) {
+    return new Promise((resolve) => {
+      hurry = resolve;
+      sleep(ms).then(resolve);
+    }).finally(() => {
+      hurry = null;
+    });
+  }
+
+  async function retryMissing({ atOnce = false } = {}) {
+    if (retrying) {
+      if (!atOnce) return;
+      if (hurry) hurry();
+      else hurried = true;
+      return;
+    }
+    if (missing().length === 0) return;
     retrying = true;
+    hurried = atOnce;
     try {
       for (let gap = RETRY_FIRST_MS; ; gap = Math.min(2 * gap, RETRY_GAP_MAX_MS)) {
-        await sleep(gap);
+        if (!hurried) await gapOf(gap);
+        hurried = false;
         await retryPass(missing());
         if (missing().length === 0) return;
       }
     } finally {
       retrying = false;
+      hurried = false;
     }
   }
 
@@ -105,8 +128,11 @@ export function createTrackLoader(state, fetchTrajectory, sleep = wait) {
       if (mission && !state.hasTrack(mission.id)) pollUntilPoints(mission);
     },
 
-    // Retry passes over the missions of the list without points, until none is left. While
-    // passes are under way a call does nothing: the next pass takes the list as it is then.
+    // Retry passes over the missions of the list without points, until none is left; the
+    // first one after a gap of RETRY_FIRST_MS, or at once with `{ atOnce: true }`. While passes
+    // are under way a call does nothing, or with `atOnce` brings the next pass forward: the gap
+    // being waited out ends, or a pass that runs is followed by the next at once. Each pass
+    // takes the list as it is then; the gaps after it go on as before.
     retryMissing,
 
     async refreshSelected() {

@@ -184,7 +184,9 @@ describe('cards, DSN drawer and mission updates in the shell', () => {
   test('"missions:updated" redraws the cards and the open panel but not the canvas', async () => {
     const { page, card, draws, panelOpen, context } = await boot();
     await card('artemis-2').locator('.card-details-btn').click();
-    const calls = () => page.evaluate(() => window.__fake.commandCount('get_trajectory'));
+    // Of the missions with points: Psyche, without, is asked again at the news.
+    const calls = () => page.evaluate(() => window.__fake.calls
+      .filter((c) => c.cmd === 'get_trajectory' && c.args.missionId !== 'psyche').length);
     const [drawsBefore, callsBefore] = [await draws(), await calls()];
 
     const updated = catalogue();
@@ -208,7 +210,7 @@ describe('cards, DSN drawer and mission updates in the shell', () => {
     assert.equal(await card('artemis-2').getAttribute('class'), 'mission-card selected');
     assert.equal(await card('artemis-2').locator('.card-metrics').count(), 1, 'metrics from the cache');
     assert.equal(await draws(), drawsBefore, 'the canvas is left as it was');
-    assert.equal(await calls(), callsBefore, 'no trajectory is fetched');
+    assert.equal(await calls(), callsBefore, 'no track that the page holds is fetched');
     await context.close();
   });
 

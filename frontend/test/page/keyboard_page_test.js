@@ -313,6 +313,38 @@ describe('the page by keyboard', () => {
     await context.close();
   });
 
+  test('a card reached by Tab shows whole, its ring clear of the list\'s edges, down the list and back up', async () => {
+    const { page, context } = await boot({}, { contextOptions: { viewport: { width: 1366, height: 768 } } });
+    const ids = catalogue().map((m) => m.id);
+    // The list's visible box, and the ring of the focused card.
+    const where = () =>
+      page.evaluate(() => {
+        const list = document.getElementById('mission-list');
+        const box = list.getBoundingClientRect();
+        const card = document.activeElement.closest('.mission-card');
+        const r = card.getBoundingClientRect();
+        const s = getComputedStyle(card);
+        const grow = parseFloat(s.outlineOffset) + parseFloat(s.outlineWidth);
+        return { id: card.dataset.id, top: box.top + list.clientTop, bottom: box.top + list.clientTop + list.clientHeight,
+          ringTop: r.top - grow, ringBottom: r.bottom + grow };
+      });
+    const unseen = [];
+    await stops(page, 3); // Reset View, Artemis II and its details
+    for (const _ of ids.slice(1)) {
+      await page.keyboard.press('Tab');
+      const w = await where();
+      if (w.ringTop < w.top || w.ringBottom > w.bottom) unseen.push(JSON.stringify(w));
+      if (w.id === 'juno') await page.locator('#sidebar').screenshot({ path: screenshotPath('page-1366x768-focus-juno.png') });
+    }
+    for (const _ of ids.slice(1, -1)) {
+      await page.keyboard.press('Shift+Tab');
+      const w = await where();
+      if (w.ringTop < w.top || w.ringBottom > w.bottom) unseen.push(`going up: ${JSON.stringify(w)}`);
+    }
+    assert.deepEqual(unseen, []);
+    await context.close();
+  });
+
   test('a click on a card selects it as before: no ring, no scroll, same look', async () => {
     const { page, card, context } = await boot();
     const list = page.locator('#mission-list');

@@ -109,7 +109,7 @@ describe('selection polling, retry pass and refresh in the shell', () => {
     await context.close();
   });
 
-  test('a new mission list brings its new missions\' tracks through the retry passes', async () => {
+  test('a new mission list asks at once for its new missions\' tracks, then by the retry passes', async () => {
     const held = { ...tracks(), psyche: PSYCHE_TRACK };
     const { page, card, trajectoryCalls, context } = await boot({ trajectories: held });
     await page.clock.runFor(60000);
@@ -124,21 +124,25 @@ describe('selection polling, retry pass and refresh in the shell', () => {
       window.__fake.setMissions(missions);
       window.__fake.emit('missions:updated', null);
     }, list);
-    await until(page, () => document.querySelector('[data-id="probe-b"]'));
+    await until(page, () => window.__fake.trajectoryCalls('probe-b') === 1);
     assert.equal(await card('probe-a').locator('.card-metrics').count(), 0);
-    await page.clock.runFor(3000);
-    assert.deepEqual([await trajectoryCalls('probe-a'), await trajectoryCalls('probe-b')], [1, 1]);
+    assert.equal(await trajectoryCalls('probe-a'), 1);
     assert.equal(await trajectoryCalls('voyager-1'), 1, 'only missions without points are asked');
+    await page.clock.runFor(5900);
+    assert.deepEqual([await trajectoryCalls('probe-a'), await trajectoryCalls('probe-b')], [1, 1]);
+    await page.clock.runFor(200);
+    assert.deepEqual([await trajectoryCalls('probe-a'), await trajectoryCalls('probe-b')], [2, 2],
+      'the next pass after the gap that the first one took the place of');
 
     await fillService(page, {
       'probe-a': track('probe-a', { at: () => [4e8, 0, 0] }),
       'probe-b': track('probe-b', { at: () => [5e8, 0, 0] }),
     });
-    await page.clock.runFor(6000);
+    await page.clock.runFor(12000);
     assert.equal(await card('probe-a').locator('.card-metrics span').first().textContent(), '400.0M km from Sun');
     assert.equal(await card('probe-b').locator('.card-metrics span').first().textContent(), '500.0M km from Sun');
     await page.clock.runFor(120000);
-    assert.deepEqual([await trajectoryCalls('probe-a'), await trajectoryCalls('probe-b')], [2, 2], 'passes ended');
+    assert.deepEqual([await trajectoryCalls('probe-a'), await trajectoryCalls('probe-b')], [3, 3], 'passes ended');
     await context.close();
   });
 

@@ -47,7 +47,13 @@ function setup(missions, answers) {
     sleepers.shift()();
     await settle();
   };
-  return { state, loader, src, shown, told, sleeps, wake };
+  // Wakes the latest sleep: those before it were cut short.
+  const wakeLast = async () => {
+    sleepers.pop()();
+    sleepers.length = 0;
+    await settle();
+  };
+  return { state, loader, src, shown, told, sleeps, wake, wakeLast };
 }
 
 describe('track loader', () => {
@@ -195,6 +201,51 @@ describe('track loader', () => {
     await wake();
     assert.deepEqual(src.calls.slice(4), ['d']);
     assert.deepEqual(sleeps, [3000, 6000, 3000, 6000]);
+  });
+
+  test('news brings the next pass forward: a gap ends at once, a running pass is followed by the next', async () => {
+    let answerB;
+    const { loader, src, sleeps, wakeLast } = setup([mission('a'), mission('b')], {
+      a: (n) => (n < 2 ? [] : pts(1)),
+      b: (n) => (n === 2 ? new Promise((resolve) => (answerB = resolve)) : n < 4 ? [] : pts(2)),
+    });
+    let ended = false;
+    loader.retryMissing().then(() => {
+      ended = true;
+    });
+    loader.retryMissing({ atOnce: true });
+    await settle();
+    assert.deepEqual([src.calls, sleeps], [['a', 'b'], [3000, 6000]], 'the first gap cut short');
+
+    loader.retryMissing({ atOnce: true });
+    await settle();
+    assert.deepEqual(src.calls, ['a', 'b', 'a', 'b'], 'the second gap cut short; b answers late');
+    loader.retryMissing({ atOnce: true });
+    loader.retryMissing();
+    await settle();
+    assert.deepEqual(src.calls, ['a', 'b', 'a', 'b'], 'never a second pass beside the running one');
+
+    answerB([]);
+    await settle();
+    assert.deepEqual(src.calls, ['a', 'b', 'a', 'b', 'b'], 'the next pass right after it, for b alone');
+    assert.deepEqual(sleeps, [3000, 6000, 24000], 'and the gaps go on');
+    await wakeLast();
+    assert.deepEqual(src.calls.slice(5), ['b']);
+    assert.equal(ended, true);
+
+    loader.retryMissing({ atOnce: true });
+    assert.deepEqual(sleeps, [3000, 6000, 24000], 'every mission has points: nothing to bring forward');
+  });
+
+  test('news with no passes under way starts one at once, in the place of the first gap', async () => {
+    const { loader, src, sleeps, wake } = setup([mission('a')], { a: (n) => (n < 3 ? [] : pts(1)) });
+    loader.retryMissing({ atOnce: true });
+    await settle();
+    assert.deepEqual([src.calls, sleeps], [['a'], [6000]]);
+    await wake();
+    assert.deepEqual([src.calls, sleeps], [['a', 'a'], [6000, 12000]]);
+    await wake();
+    assert.deepEqual(src.calls, ['a', 'a', 'a']);
   });
 
   test('a retry pass shows the points of the selected mission, and only of it', async () => {

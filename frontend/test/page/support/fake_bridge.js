@@ -1,9 +1,10 @@
 // The shell's bridge object as a test double, installed before the page's scripts run.
 // Runs inside the page: it must not use anything from the module around it.
-export function installFakeBridge({ missions, trajectories, version = '0.5.2' }) {
+// `hold`: ids whose trajectory calls wait from the start, as after `hold(id)`.
+export function installFakeBridge({ missions, trajectories, version = '0.5.2', hold = [] }) {
   const callbacks = new Map();
   const listeners = [];
-  const held = new Map();
+  const held = new Map(hold.map((id) => [id, []]));
   const calls = [];
   let nextId = 1;
   let eventId = 1;
