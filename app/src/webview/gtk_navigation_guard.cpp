@@ -4,12 +4,31 @@
 
 #include "webview/app_origin.hpp"
 #include "webview/gtk_gobject_ptr.hpp"
+#include "webview/link_out.hpp"
 
 namespace vantorel::webview {
 namespace {
 
 bool starts_with(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
+}
+
+void on_link_opened(GObject*, GAsyncResult* result, gpointer data) {
+    GCharPtr uri(static_cast<char*>(data));
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri_finish(result, &error)) return;
+    GErrorPtr owner(error);
+    report_link_not_opened(uri.get(), error ? error->message : "unknown error");
+}
+
+// Launched without waiting, and told how it went: gtk_show_uri_on_window reports a link that no
+// application can open as opened.
+void open_in_browser(GtkWidget* top, const char* uri) {
+    GObjectPtr<GdkAppLaunchContext> context(
+        gdk_display_get_app_launch_context(gtk_widget_get_display(top)));
+    gdk_app_launch_context_set_timestamp(context.get(), GDK_CURRENT_TIME);
+    g_app_info_launch_default_for_uri_async(uri, G_APP_LAUNCH_CONTEXT(context.get()), nullptr,
+                                            &on_link_opened, g_strdup(uri));
 }
 
 gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
@@ -30,11 +49,8 @@ gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
     // A link out of the app opens in the desktop's browser, and only on the user's click.
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(view));
     if ((starts_with(uri, "https://") || starts_with(uri, "http://")) &&
-        webkit_navigation_action_is_user_gesture(action) && GTK_IS_WINDOW(top)) {
-        GError* error = nullptr;
-        gtk_show_uri_on_window(GTK_WINDOW(top), raw, GDK_CURRENT_TIME, &error);
-        GErrorPtr owner(error);
-    }
+        webkit_navigation_action_is_user_gesture(action) && GTK_IS_WINDOW(top))
+        open_in_browser(top, raw);
     webkit_policy_decision_ignore(decision);
     return TRUE;
 }

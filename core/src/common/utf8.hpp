@@ -36,6 +36,13 @@ void append_utf8(Out& out, char32_t c) {
     }
 }
 
+// How much of an outside text (a name from a feed, an address) an error or a log line shows.
+inline constexpr std::size_t kShownTextBytes = 64;
+
+// The text as an error or a log line shows it: at most `max_bytes` bytes, cut on a character
+// boundary, with "..." after a cut.
+std::string shown_text(std::string_view text, std::size_t max_bytes = kShownTextBytes);
+
 // Returns the bytes as text, each maximal invalid subpart replaced by one U+FFFD (the
 // recommended practice of the Unicode standard). Valid input is moved through untouched.
 std::string utf8_lossy(std::string bytes);

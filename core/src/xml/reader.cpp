@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/utf8.hpp"
 #include "xml/chars.hpp"
 
 namespace vantorel::xml {
@@ -15,15 +16,6 @@ using detail::kTagStop;
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-
-// A name for an error text: at most 64 bytes, cut on a character boundary.
-std::string shown(std::string_view name) {
-    constexpr size_t kMax = 64;
-    if (name.size() <= kMax) return std::string(name);
-    size_t cut = kMax;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
-    return std::string(name.substr(0, cut)) + "...";
-}
 
 size_t find(std::string_view in, std::string_view what, size_t from) {
     return from > in.size() ? npos : in.find(what, from);
@@ -102,7 +94,8 @@ Event Reader::tag(size_t lt) {
     size_t n = 1;
     while (n < body.size() && is(body[n], kName)) ++n;
     if (n < body.size() && !is(body[n], kSpace)) {
-        return fail(lt, "invalid character in element name <" + shown(body.substr(0, n)) + ">");
+        return fail(lt,
+                    "invalid character in element name <" + shown_text(body.substr(0, n)) + ">");
     }
 
     pos_ = gt + 1;
@@ -123,13 +116,14 @@ Event Reader::end_tag(size_t lt) {
     while (n < body.size() && is(body[n], kName)) ++n;
     for (size_t i = n; i < body.size(); ++i) {
         if (!is(body[i], kSpace))
-            return fail(lt, "malformed end tag </" + shown(body.substr(0, n)) + ">");
+            return fail(lt, "malformed end tag </" + shown_text(body.substr(0, n)) + ">");
     }
     const std::string_view name = body.substr(0, n);
-    if (open_.empty()) return fail(lt, "end tag </" + shown(name) + "> without an open element");
+    if (open_.empty())
+        return fail(lt, "end tag </" + shown_text(name) + "> without an open element");
     if (open_.back() != name) {
-        return fail(lt, "end tag </" + shown(name) + "> does not match the open element <" +
-                            shown(open_.back()) + ">");
+        return fail(lt, "end tag </" + shown_text(name) + "> does not match the open element <" +
+                            shown_text(open_.back()) + ">");
     }
     open_.pop_back();
     pos_ = gt + 1;
