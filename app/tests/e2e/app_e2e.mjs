@@ -31,7 +31,21 @@ const configuredMission = (id, name, naif, target) => ({
 });
 const CONFIGURED_LIST = [configuredMission('relay-one', 'Relay One', -255, 'PSYC'),
     configuredMission('relay-two', 'Relay Two', -49, 'LUCY')];
+// A list whose missions name no body for a closest approach: a new active mission first, with a
+// link out, then one that is not.
+const LATE_LIST = [
+    { ...configuredMission('relay-three', 'Relay Three', -61, 'JNO'), status: 'active',
+        info_url: 'https://example.org/missions/relay-three', milestones: [] },
+    { ...configuredMission('relay-four', 'Relay Four', -31, 'VGR1'), status: 'extended',
+        milestones: [] },
+];
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+function mkdirEmpty(path) {
+    rmSync(path, { recursive: true, force: true });
+    mkdirSync(path, { recursive: true });
+    return path;
+}
 
 function options(argv) {
     const get = (name, fallback) => {
@@ -83,6 +97,16 @@ const CARDS_WITHOUT_METRICS = `
 return [...document.querySelectorAll('#mission-list .mission-card[data-id]')]
     .filter((c) => !c.querySelector('.card-metrics')?.textContent).map((c) => c.dataset.id);`;
 
+// Presses Ctrl+W; true when the program launched into `dir` then ends with status 0.
+async function closedByCtrlW(session, dir) {
+    // The window goes while the keys are still being sent: the driver may report that.
+    await session.keys(KEYS.CONTROL, 'w').catch(() => undefined);
+    const statusFile = join(dir, 'exit-status');
+    const deadline = Date.now() + 15_000;
+    while (!existsSync(statusFile) && Date.now() < deadline) await sleep(100);
+    return existsSync(statusFile) && readFileSync(statusFile, 'utf8').trim() === '0';
+}
+
 // Waits until the program's log holds a line with `text`.
 async function logHas(file, text, timeoutMs) {
     const deadline = Date.now() + timeoutMs;
@@ -127,6 +151,20 @@ for (let y = 0; y < h; y++) {
 }
 if (out.blue) { out.sx = Math.round(out.sx / out.blue); out.sy = Math.round(out.sy / out.blue); }
 return out;`;
+
+// The path out to the Moon and back, the Earth at the cislunar view's centre. (The spacecraft,
+// back home, lies under the markers of the last milestones.)
+const waitForArtemisTrack = (session, timeoutMs = 20_000) => session.waitFor('the Artemis II track',
+    CANVAS_PIXELS, { accept: (v) => v && v.blueFar > 200 && v.blueAtEarth > 100, timeoutMs });
+
+// Waits until every card shows its metrics; fails naming those that do not.
+const everyCardHasMetrics = (session, timeoutMs) => session.waitFor('the metrics of every card', `
+    ${CARDS_WITHOUT_METRICS.replace('return ', 'const without = ')}
+    return without.length === 0;`, { timeoutMs })
+    .catch(async () => {
+        const without = await session.execute(CARDS_WITHOUT_METRICS);
+        throw new Error(`no metrics on ${without.join(', ')}`);
+    });
 
 async function main() {
     const opt = options(process.argv.slice(2));
@@ -187,6 +225,7 @@ async function main() {
         if (!cond) throw new Error(what);
     };
 
+    let firstTrackMs;
     try {
         const startedAt = Date.now();
         session = await newSession(driver, writeLauncher(out, resolve(opt.program)));
@@ -204,10 +243,9 @@ async function main() {
 
         let startView;
         await step('the start mission trajectory is drawn on the canvas', async () => {
-            // The path out to the Moon and back, the Earth at the cislunar view's centre. (The
-            // spacecraft, back home, lies under the markers of the last milestones.)
-            startView = await session.waitFor('the Artemis II track', CANVAS_PIXELS,
-                { accept: (v) => v && v.blueFar > 200 && v.blueAtEarth > 100 });
+            startView = await waitForArtemisTrack(session);
+            firstTrackMs = Date.now() - startedAt;
+            console.log(`# the first track on the canvas ${firstTrackMs} ms after the start`);
         });
 
         await step('a card clicked once the service holds its track shows its metrics within 3 s',
@@ -233,14 +271,7 @@ async function main() {
 
         await step('45 s after the start every card shows its metrics, none clicked but one',
             async () => {
-                const left = Math.max(1_000, startedAt + 45_000 - Date.now());
-                await session.waitFor('the metrics of every card', `
-                    ${CARDS_WITHOUT_METRICS.replace('return ', 'const without = ')}
-                    return without.length === 0;`, { timeoutMs: left })
-                    .catch(async () => {
-                        const without = await session.execute(CARDS_WITHOUT_METRICS);
-                        throw new Error(`no metrics on ${without.join(', ')}`);
-                    });
+                await everyCardHasMetrics(session, Math.max(1_000, startedAt + 45_000 - Date.now()));
             });
 
         await step('Tab reaches the cards, Details, the DSN header, never the closed panel',
@@ -320,7 +351,7 @@ async function main() {
         await step('a DSN status from the fake feed fills the drawer', async () => {
             await session.clickOn('#detail-back-btn');
             await session.waitFor('the panel to close', PANEL_CLOSED);
-            // The page subscribes after its first fetches; the next poll (every 15 s) reaches it.
+            // The first poll may come before the page listens; the next (every 15 s) reaches it.
             await session.waitFor('the DSN drawer', `
                 return document.querySelectorAll('#dsn-stations .dsn-station').length === 3;`,
             { timeoutMs: 40_000 });
@@ -484,14 +515,7 @@ async function main() {
         }, { screenshot: false });
 
         await step('Ctrl+W closes the window and the program ends with status 0', async () => {
-            // The window goes while the keys are still being sent: the driver may report that.
-            await session.keys(KEYS.CONTROL, 'w').catch(() => undefined);
-            const statusFile = join(out, 'exit-status');
-            const deadline = Date.now() + 15_000;
-            while (!existsSync(statusFile) && Date.now() < deadline) await sleep(100);
-            expect(existsSync(statusFile), 'the program did not end');
-            const status = readFileSync(statusFile, 'utf8').trim();
-            expect(status === '0', `exit status ${status}`);
+            expect(await closedByCtrlW(session, out), 'the program did not end with status 0');
         }, { screenshot: false });
 
         await step('the page wrote no error to its console', async () => {
@@ -508,26 +532,48 @@ async function main() {
         await driver.stop();
     }
 
-    // A configured list whose first mission is not in the catalogue, from a file and from the
-    // missions endpoint: the program's first trajectory run takes it.
-    const list = JSON.stringify(CONFIGURED_LIST);
-    for (const source of ['file', 'endpoint']) {
-        const dir = join(out, `configured-${source}`);
+    // Another start of the program, with `extra` in its environment and its log and screenshots
+    // in a folder of its own; `body(dir, startedAt)` runs its steps.
+    const run = async (tag, extra, body) => {
+        const dir = join(out, tag);
         rmSync(dir, { recursive: true, force: true });
         mkdirSync(dir, { recursive: true });
         const runEnv = { ...env, HOME: join(dir, 'home'), XDG_DATA_HOME: join(dir, 'home', 'data'),
             XDG_CACHE_HOME: join(dir, 'home', 'cache'),
-            XDG_CONFIG_HOME: join(dir, 'home', 'config') };
-        if (source === 'file') {
-            writeFileSync(join(dir, 'missions.json'), list);
-            runEnv.MISSIONS_CONFIG_PATH = join(dir, 'missions.json');
-        }
-        services.setMissionsList(source === 'endpoint' ? list : undefined);
+            XDG_CONFIG_HOME: join(dir, 'home', 'config'), ...extra(dir) };
         const runDriver = await startDriver({ binary: opt.driver, env: runEnv });
         session = undefined;
         try {
             const startedAt = Date.now();
             session = await newSession(runDriver, writeLauncher(dir, resolve(opt.program)));
+            await body(dir, startedAt);
+        } catch (e) {
+            failed++;
+            console.log(`not ok - ${tag}: ${e.message}`);
+        } finally {
+            // Closed as a person closes it, so that no program outlives its run.
+            if (session && !await closedByCtrlW(session, dir)) {
+                failed++;
+                console.log(`not ok - ${tag}: the program did not end at Ctrl+W`);
+            }
+            await session?.end();
+            await runDriver.stop();
+            services.setMissionsList(undefined);
+            services.setMissionsDelay(0);
+            services.setHorizonsDelay(0);
+        }
+    };
+
+    // A configured list whose first mission is not in the catalogue, from a file and from the
+    // missions endpoint: the program's first trajectory run takes it.
+    const list = JSON.stringify(CONFIGURED_LIST);
+    for (const source of ['file', 'endpoint']) {
+        services.setMissionsList(source === 'endpoint' ? list : undefined);
+        await run(`configured-${source}`, (dir) => {
+            if (source !== 'file') return {};
+            writeFileSync(join(dir, 'missions.json'), list);
+            return { MISSIONS_CONFIG_PATH: join(dir, 'missions.json') };
+        }, async (dir, startedAt) => {
             await step(`a configured list from the ${source} shows its new missions' metrics ` +
                 'within 60 s', async () => {
                 const ids = await session.waitFor('the configured cards', `
@@ -539,22 +585,100 @@ async function main() {
                 const metrics = await session.waitFor('the new mission\'s metrics', METRICS_OF,
                     { args: [expected[0]], timeoutMs: left });
                 expect(metrics.includes(' from '), `metrics ${metrics}`);
-                // And the other configured card beside it, from the page's retry passes.
-                await session.waitFor('the metrics of every configured card', `
-                    ${CARDS_WITHOUT_METRICS.replace('return ', 'const without = ')}
-                    return without.length === 0;`, { timeoutMs: Math.max(1_000, left) });
+                // And the other configured card beside it.
+                await everyCardHasMetrics(session, Math.max(1_000, left));
                 const log = readFileSync(join(dir, 'program.log'), 'utf8');
                 expect(!log.includes('Fetching trajectory for Artemis II'),
                     'the first run fetched the catalogue');
             });
-        } catch (e) {
-            failed++;
-            console.log(`not ok - configured list from the ${source}: ${e.message}`);
-        } finally {
-            await session?.end();
-            await runDriver.stop();
-        }
+        });
     }
+
+    // The missions endpoint answers after 3 s, with missions that name no body for a closest
+    // approach (so no run ever stores approaches), and reloads every 20 s.
+    services.setMissionsList(JSON.stringify(LATE_LIST));
+    services.setMissionsDelay(3_000);
+    await run('late-list', () => ({ VANTOREL_TEST_MISSIONS_CONFIG_PERIOD_S: '20',
+        // No desktop application is known, so no browser opens a link; the settings' schemas
+        // are found all the same.
+        XDG_DATA_DIRS: mkdirEmpty(join(out, 'late-list-data-dirs')),
+        GSETTINGS_SCHEMA_DIR: '/usr/share/glib-2.0/schemas' }), async (dir, startedAt) => {
+        const log = join(dir, 'program.log');
+        await step('a list from an endpoint that answers after 3 s becomes the cards within 10 s, ' +
+            'its start mission selected, with its metrics within 60 s', async () => {
+            const expected = LATE_LIST.map((m) => m.id);
+            await session.waitFor('the late list\'s cards', `
+                const ids = [...document.querySelectorAll('#mission-list .mission-card[data-id]')]
+                    .map((c) => c.dataset.id);
+                return ids.join() === arguments[0];`,
+            { args: [expected.join()], timeoutMs: Math.max(1_000, startedAt + 10_000 - Date.now()) });
+            console.log(`# the late list's cards ${Date.now() - startedAt} ms after the start`);
+            const selected = await session.execute(
+                "return document.querySelector('.mission-card.selected')?.dataset.id");
+            expect(selected === expected[0], `selected ${selected}`);
+            const metrics = await session.waitFor('the start mission\'s metrics', METRICS_OF,
+                { args: [expected[0]], timeoutMs: Math.max(1_000, startedAt + 60_000 - Date.now()) });
+            expect(metrics.includes(' from '), `metrics ${metrics}`);
+        });
+
+        await step('a reload that adds a mission shows its card within 5 s of the log\'s ' +
+            '"updated successfully", then its metrics after the run that follows', async () => {
+            const added = { ...configuredMission('relay-five', 'Relay Five', -202, 'MVN'),
+                milestones: [] };
+            services.setMissionsList(JSON.stringify([...LATE_LIST, added]));
+            await logHas(log, 'Missions config: updated successfully', 60_000);
+            const seenAt = Date.now();
+            await session.waitFor('the added card', `
+                return !!document.querySelector('.mission-card[data-id="relay-five"]');`,
+            { timeoutMs: 5_000 });
+            console.log(`# the added card ${Date.now() - seenAt} ms after the log line was seen`);
+            await logHas(log, 'New missions in the list: refreshing trajectory data...', 10_000);
+            const metrics = await session.waitFor('the added mission\'s metrics', METRICS_OF,
+                { args: ['relay-five'], timeoutMs: 20_000 });
+            expect(metrics.includes(' from '), `metrics ${metrics}`);
+        });
+
+        await step('"Mission Info" that the desktop cannot open writes one WARN line and the ' +
+            'window stays', async () => {
+            await session.clickOn('.mission-card.selected .card-details-btn');
+            await session.waitFor('the open panel', PANEL_OPEN);
+            await session.clickOn('#detail-panel .detail-link');
+            const line = 'WARN vantorel_webview::navigation: could not open link ' +
+                `${LATE_LIST[0].info_url}: `;
+            await logHas(log, line, 10_000);
+            const lines = readFileSync(log, 'utf8').split('\n').filter((l) => l.includes(line));
+            expect(lines.length === 1, `${lines.length} lines`);
+            const url = await session.url();
+            expect(url.startsWith('vantorel://localhost/'), `the window went to ${url}`);
+        });
+    });
+
+    // Horizons answers each request after 4 s: the service holds every track about a minute in.
+    services.setHorizonsDelay(4_000);
+    await run('slow-horizons', () => ({}), async (dir) => {
+        await step('with Horizons answering after 4 s every card shows its metrics within 5 s ' +
+            'of the log\'s "Trajectory cache updated"', async () => {
+            await logHas(join(dir, 'program.log'), 'Trajectory cache updated: ', 120_000);
+            const seenAt = Date.now();
+            await everyCardHasMetrics(session, 5_000);
+            console.log(`# every card's metrics ${Date.now() - seenAt} ms after the log line was seen`);
+        });
+    });
+
+    // The missions endpoint hangs (its answer would come after 20 s, past the client's time-out).
+    services.setMissionsDelay(20_000);
+    await run('hanging-endpoint', () => ({}), async (_dir, startedAt) => {
+        await step('with the missions endpoint hanging the first track reaches the canvas at ' +
+            'most 6 s later than without a source', async () => {
+            await waitForArtemisTrack(session, 40_000);
+            const ms = Date.now() - startedAt;
+            console.log(`# the first track on the canvas ${ms} ms after the start ` +
+                `(${firstTrackMs} ms without a source)`);
+            expect(firstTrackMs !== undefined, 'no time of the first track without a source');
+            expect(ms - firstTrackMs <= 6_000, `${ms - firstTrackMs} ms later`);
+        });
+    });
+
     await services.close();
     console.log(`${passed} passed, ${failed} failed`);
     process.exit(failed ? 1 : 0);
