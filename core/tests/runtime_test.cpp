@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
+#include <asio/strand.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
 #include <chrono>
@@ -161,6 +162,105 @@ TEST(WakeSignalTest, ANotificationCutsARealTimerShort) {
     ASSERT_EQ(woken.wait_for(20s), std::future_status::ready);
     woken.get();
     EXPECT_TRUE(signal.take());
+}
+
+// A runtime that goes while a task waits and another task's frame holds the last owner of what
+// would wake it. The context destroys the frames as it shuts down, so that owner goes then and
+// wakes the waiter: nothing may crash, and nothing may resume.
+struct WakesOnDestruction {
+    WakeSignal& signal;
+    ~WakesOnDestruction() { signal.notify(); }
+};
+
+enum class WaiterKind { BroadcastReceiver, WakeSignal };
+enum class HolderWait { ManualSleep, BroadcastRecv, WakeSignalWait };
+
+struct ShutdownCase {
+    const char* name;
+    WaiterKind waiter;
+    HolderWait holder;
+    bool holder_on_strand;  // its frame is then unwound through a strand of its own
+};
+
+asio::awaitable<void> hold_while_waiting(std::shared_ptr<void> held, HolderWait how,
+                                         ManualClock& clock, BroadcastReceiver<int> rx,
+                                         WakeSignal& signal) {
+    switch (how) {
+        case HolderWait::ManualSleep:
+            co_await clock.sleep_until(clock.now() + 1h);
+            break;
+        case HolderWait::BroadcastRecv:
+            co_await rx.recv();
+            break;
+        case HolderWait::WakeSignalWait:
+            co_await signal.wait_until(real_clock(), real_clock().now() + 1h);
+            break;
+    }
+    held.reset();
+}
+
+// With one worker: returns once what was queued before it has run, a few hops deep.
+void settle(Runtime& rt) {
+    for (int i = 0; i < 4; ++i) run_sync(rt, []() -> asio::awaitable<int> { co_return 0; }());
+}
+
+TEST(RuntimeShutdownTest, TasksAsleepAreReleasedWhenAFrameHoldsTheLastOwnerOfTheirWaker) {
+    using enum WaiterKind;
+    using enum HolderWait;
+    const ShutdownCase cases[] = {
+        {"receiver; holder asleep on a manual clock", BroadcastReceiver, ManualSleep, false},
+        {"receiver; holder on a receiver", BroadcastReceiver, BroadcastRecv, false},
+        {"receiver; holder on a wake signal", BroadcastReceiver, WakeSignalWait, false},
+        {"receiver; holder on a strand", BroadcastReceiver, ManualSleep, true},
+        {"wake signal; holder on a strand, asleep on a manual clock", WakeSignal, ManualSleep,
+         true},
+        {"wake signal; holder on a strand, on a receiver", WakeSignal, BroadcastRecv, true},
+        {"wake signal; holder on a strand, on a wake signal", WakeSignal, WakeSignalWait, true},
+    };
+    for (const ShutdownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            ManualClock clock;
+            runtime::WakeSignal waiter_signal;
+            runtime::WakeSignal holder_signal;
+            BroadcastSender<int> holder_source(1);  // never sends: the holder's receiver waits
+            std::atomic<bool> resumed{false};
+            std::weak_ptr<void> held_watch;
+            {
+                Runtime rt(1);
+                std::shared_ptr<void> held;
+                if (c.waiter == BroadcastReceiver) {
+                    auto sender = std::make_shared<BroadcastSender<int>>(4);
+                    auto wait = [](runtime::BroadcastReceiver<int> rx,
+                                   std::atomic<bool>& done) -> asio::awaitable<void> {
+                        co_await rx.recv();
+                        done = true;
+                    };
+                    spawn(rt.executor(), "waiter", wait(sender->subscribe(), resumed));
+                    held = std::move(sender);
+                } else {
+                    auto wait = [](runtime::WakeSignal& signal, ManualClock& on,
+                                   std::atomic<bool>& done) -> asio::awaitable<void> {
+                        co_await signal.wait_until(on, on.now() + 1h);
+                        done = true;
+                    };
+                    spawn(rt.executor(), "waiter", wait(waiter_signal, clock, resumed));
+                    held = std::make_shared<WakesOnDestruction>(waiter_signal);
+                }
+                settle(rt);
+                held_watch = held;
+                // Its wait and its strand come after the waiter's, so they are torn down first.
+                asio::any_io_executor holder_executor = rt.executor();
+                if (c.holder_on_strand) holder_executor = asio::make_strand(rt.executor());
+                spawn(holder_executor, "holder",
+                      hold_while_waiting(std::move(held), c.holder, clock,
+                                         holder_source.subscribe(), holder_signal));
+                settle(rt);
+            }
+            EXPECT_TRUE(held_watch.expired()) << "round " << round;
+            EXPECT_FALSE(resumed.load()) << "round " << round;
+        }
+    }
 }
 
 TEST(ClockTest, ManualClockCountsUtcFromItsStart) {
