@@ -164,6 +164,46 @@ TEST(WakeSignalTest, ANotificationCutsARealTimerShort) {
     EXPECT_TRUE(signal.take());
 }
 
+// The race inside a wait lets the winner cancel the loser. A notification from another thread
+// that lands as a wait begins or as its deadline passes makes the two meet on different workers;
+// ThreadSanitizer sees any of it that is not ordered.
+TEST(WakeSignalTest, NotificationsLandingAsAWaitBeginsOrTimesOutAreSafe) {
+    constexpr int kRounds = 3000;
+    WakeSignal signal;
+    std::atomic<int> round{0};
+    std::atomic<bool> done{false};
+    Runtime rt(4);
+    auto waits = [](WakeSignal& s, std::atomic<int>& r) -> asio::awaitable<int> {
+        int woken = 0;
+        for (int i = 1; i <= kRounds; ++i) {
+            r.store(i, std::memory_order_release);
+            // Deadlines of 0 to 19 us: the notification comes before, at or after them.
+            co_await s.wait_until(real_clock(),
+                                  real_clock().now() + std::chrono::microseconds(i % 20));
+            if (s.take()) ++woken;
+        }
+        co_return woken;
+    };
+    std::thread notifier([&] {
+        int seen = 0;
+        while (!done.load(std::memory_order_acquire)) {
+            const int r = round.load(std::memory_order_acquire);
+            if (r == seen) continue;
+            seen = r;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(r % 23);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            signal.notify();
+        }
+    });
+    auto woken = asio::co_spawn(rt.executor(), waits(signal, round), asio::use_future);
+    const bool finished = woken.wait_for(60s) == std::future_status::ready;
+    done.store(true, std::memory_order_release);
+    notifier.join();
+    ASSERT_TRUE(finished) << "a wait never ended";
+    EXPECT_GT(woken.get(), 0);
+}
+
 // A runtime that goes while a task waits and another task's frame holds the last owner of what
 // would wake it. The context destroys the frames as it shuts down, so that owner goes then and
 // wakes the waiter: nothing may crash, and nothing may resume.
