@@ -213,7 +213,7 @@ struct WakesOnDestruction {
 };
 
 enum class WaiterKind { BroadcastReceiver, WakeSignal };
-enum class HolderWait { ManualSleep, BroadcastRecv, WakeSignalWait };
+enum class HolderWait { ManualSleep, RealSleep, BroadcastRecv, WakeSignalWait };
 
 struct ShutdownCase {
     const char* name;
@@ -228,6 +228,9 @@ asio::awaitable<void> hold_while_waiting(std::shared_ptr<void> held, HolderWait 
     switch (how) {
         case HolderWait::ManualSleep:
             co_await clock.sleep_until(clock.now() + 1h);
+            break;
+        case HolderWait::RealSleep:
+            co_await sleep_for(real_clock(), 1h);
             break;
         case HolderWait::BroadcastRecv:
             co_await rx.recv();
@@ -256,6 +259,10 @@ TEST(RuntimeShutdownTest, TasksAsleepAreReleasedWhenAFrameHoldsTheLastOwnerOfThe
          true},
         {"wake signal; holder on a strand, on a receiver", WakeSignal, BroadcastRecv, true},
         {"wake signal; holder on a strand, on a wake signal", WakeSignal, WakeSignalWait, true},
+        // Created after the first notifier, the strands' service shuts down before the notifiers'
+        // gate would close by itself: the holder, unwound through its strand, wakes a waiter whose
+        // strand no longer runs anything, and the runtime must have closed the gate already.
+        {"wake signal; holder on a strand, asleep on a real timer", WakeSignal, RealSleep, true},
     };
     for (const ShutdownCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -268,6 +275,7 @@ TEST(RuntimeShutdownTest, TasksAsleepAreReleasedWhenAFrameHoldsTheLastOwnerOfThe
             std::weak_ptr<void> held_watch;
             {
                 Runtime rt(1);
+                const Notifier first(rt.executor());  // before any strand, as an earlier task's
                 std::shared_ptr<void> held;
                 if (c.waiter == BroadcastReceiver) {
                     auto sender = std::make_shared<BroadcastSender<int>>(4);
