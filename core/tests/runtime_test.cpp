@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <asio/co_spawn.hpp>
+#include <asio/strand.hpp>
 #include <asio/use_future.hpp>
 #include <atomic>
 #include <chrono>
@@ -161,6 +162,153 @@ TEST(WakeSignalTest, ANotificationCutsARealTimerShort) {
     ASSERT_EQ(woken.wait_for(20s), std::future_status::ready);
     woken.get();
     EXPECT_TRUE(signal.take());
+}
+
+// The race inside a wait lets the winner cancel the loser. A notification from another thread
+// that lands as a wait begins or as its deadline passes makes the two meet on different workers;
+// ThreadSanitizer sees any of it that is not ordered.
+TEST(WakeSignalTest, NotificationsLandingAsAWaitBeginsOrTimesOutAreSafe) {
+    constexpr int kRounds = 3000;
+    WakeSignal signal;
+    std::atomic<int> round{0};
+    std::atomic<bool> done{false};
+    Runtime rt(4);
+    auto waits = [](WakeSignal& s, std::atomic<int>& r) -> asio::awaitable<int> {
+        int woken = 0;
+        for (int i = 1; i <= kRounds; ++i) {
+            r.store(i, std::memory_order_release);
+            // Deadlines of 0 to 19 us: the notification comes before, at or after them.
+            co_await s.wait_until(real_clock(),
+                                  real_clock().now() + std::chrono::microseconds(i % 20));
+            if (s.take()) ++woken;
+        }
+        co_return woken;
+    };
+    std::thread notifier([&] {
+        int seen = 0;
+        while (!done.load(std::memory_order_acquire)) {
+            const int r = round.load(std::memory_order_acquire);
+            if (r == seen) continue;
+            seen = r;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(r % 23);
+            while (std::chrono::steady_clock::now() < until) {
+            }
+            signal.notify();
+        }
+    });
+    auto woken = asio::co_spawn(rt.executor(), waits(signal, round), asio::use_future);
+    const bool finished = woken.wait_for(60s) == std::future_status::ready;
+    done.store(true, std::memory_order_release);
+    notifier.join();
+    ASSERT_TRUE(finished) << "a wait never ended";
+    EXPECT_GT(woken.get(), 0);
+}
+
+// A runtime that goes while a task waits and another task's frame holds the last owner of what
+// would wake it. The context destroys the frames as it shuts down, so that owner goes then and
+// wakes the waiter: nothing may crash, and nothing may resume.
+struct WakesOnDestruction {
+    WakeSignal& signal;
+    ~WakesOnDestruction() { signal.notify(); }
+};
+
+enum class WaiterKind { BroadcastReceiver, WakeSignal };
+enum class HolderWait { ManualSleep, RealSleep, BroadcastRecv, WakeSignalWait };
+
+struct ShutdownCase {
+    const char* name;
+    WaiterKind waiter;
+    HolderWait holder;
+    bool holder_on_strand;  // its frame is then unwound through a strand of its own
+};
+
+asio::awaitable<void> hold_while_waiting(std::shared_ptr<void> held, HolderWait how,
+                                         ManualClock& clock, BroadcastReceiver<int> rx,
+                                         WakeSignal& signal) {
+    switch (how) {
+        case HolderWait::ManualSleep:
+            co_await clock.sleep_until(clock.now() + 1h);
+            break;
+        case HolderWait::RealSleep:
+            co_await sleep_for(real_clock(), 1h);
+            break;
+        case HolderWait::BroadcastRecv:
+            co_await rx.recv();
+            break;
+        case HolderWait::WakeSignalWait:
+            co_await signal.wait_until(real_clock(), real_clock().now() + 1h);
+            break;
+    }
+    held.reset();
+}
+
+// With one worker: returns once what was queued before it has run, a few hops deep.
+void settle(Runtime& rt) {
+    for (int i = 0; i < 4; ++i) run_sync(rt, []() -> asio::awaitable<int> { co_return 0; }());
+}
+
+TEST(RuntimeShutdownTest, TasksAsleepAreReleasedWhenAFrameHoldsTheLastOwnerOfTheirWaker) {
+    using enum WaiterKind;
+    using enum HolderWait;
+    const ShutdownCase cases[] = {
+        {"receiver; holder asleep on a manual clock", BroadcastReceiver, ManualSleep, false},
+        {"receiver; holder on a receiver", BroadcastReceiver, BroadcastRecv, false},
+        {"receiver; holder on a wake signal", BroadcastReceiver, WakeSignalWait, false},
+        {"receiver; holder on a strand", BroadcastReceiver, ManualSleep, true},
+        {"wake signal; holder on a strand, asleep on a manual clock", WakeSignal, ManualSleep,
+         true},
+        {"wake signal; holder on a strand, on a receiver", WakeSignal, BroadcastRecv, true},
+        {"wake signal; holder on a strand, on a wake signal", WakeSignal, WakeSignalWait, true},
+        // Created after the first notifier, the strands' service shuts down before the notifiers'
+        // gate would close by itself: the holder, unwound through its strand, wakes a waiter whose
+        // strand no longer runs anything, and the runtime must have closed the gate already.
+        {"wake signal; holder on a strand, asleep on a real timer", WakeSignal, RealSleep, true},
+    };
+    for (const ShutdownCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int round = 0; round < 20; ++round) {
+            ManualClock clock;
+            runtime::WakeSignal waiter_signal;
+            runtime::WakeSignal holder_signal;
+            BroadcastSender<int> holder_source(1);  // never sends: the holder's receiver waits
+            std::atomic<bool> resumed{false};
+            std::weak_ptr<void> held_watch;
+            {
+                Runtime rt(1);
+                const Notifier first(rt.executor());  // before any strand, as an earlier task's
+                std::shared_ptr<void> held;
+                if (c.waiter == BroadcastReceiver) {
+                    auto sender = std::make_shared<BroadcastSender<int>>(4);
+                    auto wait = [](runtime::BroadcastReceiver<int> rx,
+                                   std::atomic<bool>& done) -> asio::awaitable<void> {
+                        co_await rx.recv();
+                        done = true;
+                    };
+                    spawn(rt.executor(), "waiter", wait(sender->subscribe(), resumed));
+                    held = std::move(sender);
+                } else {
+                    auto wait = [](runtime::WakeSignal& signal, ManualClock& on,
+                                   std::atomic<bool>& done) -> asio::awaitable<void> {
+                        co_await signal.wait_until(on, on.now() + 1h);
+                        done = true;
+                    };
+                    spawn(rt.executor(), "waiter", wait(waiter_signal, clock, resumed));
+                    held = std::make_shared<WakesOnDestruction>(waiter_signal);
+                }
+                settle(rt);
+                held_watch = held;
+                // Its wait and its strand come after the waiter's, so they are torn down first.
+                asio::any_io_executor holder_executor = rt.executor();
+                if (c.holder_on_strand) holder_executor = asio::make_strand(rt.executor());
+                spawn(holder_executor, "holder",
+                      hold_while_waiting(std::move(held), c.holder, clock,
+                                         holder_source.subscribe(), holder_signal));
+                settle(rt);
+            }
+            EXPECT_TRUE(held_watch.expired()) << "round " << round;
+            EXPECT_FALSE(resumed.load()) << "round " << round;
+        }
+    }
 }
 
 TEST(ClockTest, ManualClockCountsUtcFromItsStart) {

@@ -4,24 +4,12 @@
 #include <utility>
 
 #include "webview/gtk_app_page.hpp"
+#include "webview/gtk_event_arguments.hpp"
 #include "webview/gtk_gobject_ptr.hpp"
 #include "webview/gtk_main_loop.hpp"
 
 namespace vantorel::webview {
 namespace {
-
-GVariantPtr event_arguments(const ListenerTarget& target, const std::string& event,
-                            const std::string& payload) {
-    GVariantBuilder args;
-    g_variant_builder_init(&args, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&args, "{sv}", "handler",
-                          g_variant_new_double(static_cast<double>(target.callback_id)));
-    g_variant_builder_add(&args, "{sv}", "eventId",
-                          g_variant_new_double(static_cast<double>(target.event_id)));
-    g_variant_builder_add(&args, "{sv}", "event", g_variant_new_string(event.c_str()));
-    g_variant_builder_add(&args, "{sv}", "payload", g_variant_new_string(payload.c_str()));
-    return own_variant(g_variant_builder_end(&args));
-}
 
 void drain(const std::shared_ptr<EventDelivery>& delivery) {
     std::vector<EventDelivery::Pending> batch;

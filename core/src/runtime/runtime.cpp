@@ -5,6 +5,8 @@
 #include <exception>
 #include <string>
 
+#include "runtime/notifier.hpp"
+
 namespace vantorel::runtime {
 
 std::size_t Runtime::default_worker_threads() {
@@ -34,6 +36,9 @@ Runtime::Runtime(std::size_t worker_threads, std::size_t max_blocking_threads)
 
 Runtime::~Runtime() {
     shutdown();
+    // Destroying the context destroys the frames of the tasks still waiting, service by service;
+    // what their destructors wake must not reach a service that has already shut down.
+    close_notifiers(io_);
 }
 
 void Runtime::shutdown() {
