@@ -65,12 +65,17 @@ export async function boot() {
   const redrawActivePanel = showDetailPanel(state, document);
   state.on('selection', loader.onSelection);
 
-  // Subscribed before the first fetches: news sent meanwhile is not lost. A list that comes
-  // before the first one shows is fetched again once it does.
+  // Subscribed before the first fetches: news sent meanwhile is not lost. It is taken up once
+  // the first list shows, so that the cards come first: the latest status is drawn, and a list
+  // that came is fetched again.
   let started = false;
+  let statusBeforeStart = null;
   let newsBeforeStart = false;
   const refreshList = createListRefresh(state, loader);
-  onDsnUpdate((status) => state.setDsnStatus(status));
+  onDsnUpdate((status) => {
+    if (started) state.setDsnStatus(status);
+    else statusBeforeStart = status;
+  });
   onMissionsUpdated(() => {
     if (started) refreshList();
     else newsBeforeStart = true;
@@ -86,6 +91,7 @@ export async function boot() {
   const start = startMission(missions);
   if (start) state.selectMission(start.id);
   started = true;
+  if (statusBeforeStart) state.setDsnStatus(statusBeforeStart);
   if (newsBeforeStart) refreshList();
 
   checkForUpdate();

@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
 import { openPage, pageSession, until } from './support/browser.js';
-import { catalogue, track, tracks } from './support/fixtures.js';
+import { catalogue, dsnStatus, track, tracks } from './support/fixtures.js';
 import { bootShellPage } from './support/shell_page.js';
 
 const session = pageSession();
@@ -25,7 +25,7 @@ function configuredList() {
 const relayTrack = (id) => track(id, { at: () => [4e8, 0, 0] });
 
 describe('news from the service in the shell', () => {
-  test('a list stored while the first fetches run becomes the cards once they end, its start mission selected', async () => {
+  test('a list and a status sent while the first fetches run show once they end, the list\'s start mission selected', async () => {
     // The first fetches wait on Artemis II's track.
     const { page, errors, context } = await openPage(session.browser, session.server.url, {
       bridge: { missions: catalogue(), trajectories: tracks(), hold: ['artemis-2'] },
@@ -33,16 +33,19 @@ describe('news from the service in the shell', () => {
     await until(page, () =>
       window.__fake.commandCount('plugin:event|listen') === 2 && window.__fake.commandCount('get_missions') === 1);
     assert.equal((await page.locator('#mission-list').textContent()).trim(), 'Loading missions...');
-    await page.evaluate((list) => {
+    await page.evaluate(([list, status]) => {
+      window.__fake.emit('dsn:update', status);
       window.__fake.setMissions(list);
       window.__fake.emit('missions:updated', null);
-    }, configuredList());
+    }, [configuredList(), dsnStatus()]);
     assert.equal((await page.locator('#mission-list').textContent()).trim(), 'Loading missions...',
       'the placeholder stays until the first fetches end');
+    assert.equal(await page.locator('#dsn-timestamp').textContent(), '', 'and the cards come before the status');
 
     await page.evaluate(() => window.__fake.release('artemis-2'));
     await until(page, () => document.querySelector('.mission-card[data-id="relay-two"]'));
     assert.deepEqual(await cardIds(page), ['relay-one', 'relay-two']);
+    assert.equal(await page.locator('#dsn-timestamp').textContent(), '14:05:09 UTC', 'the status sent meanwhile');
     assert.equal(await page.evaluate(() => window.__fake.commandCount('get_missions')), 2);
     // Artemis II has left the list: the new list's start mission takes its place, and is asked
     // for its track at once, with the other mission without points.
